@@ -100,9 +100,11 @@ void DecodeFedStream(mpg123_handle* handle, sPcmSound& pcm)
             pcm.channels = channels;
         }
         const std::size_t samples = done / sizeof(std::int16_t);
-        const std::size_t old = pcm.samples.size();
-        pcm.samples.resize(old + samples);
-        std::memcpy(pcm.samples.data() + old, buffer.data(), samples * sizeof(std::int16_t));
+        if (samples > 0) {
+            const std::size_t old = pcm.samples.size();
+            pcm.samples.resize(old + samples);
+            std::memcpy(pcm.samples.data() + old, buffer.data(), samples * sizeof(std::int16_t));
+        }
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
             return;
     }
