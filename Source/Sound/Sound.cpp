@@ -106,7 +106,7 @@ void StartDriver(Platform::IAudioDriver& driver)
         channel = sChannel{driver.AllocateSample(), -1, 0};
 }
 
-// Step 4 of a play: the first done channel, unless the same effect started there moments ago; `oldest`
+// The scan for a free channel: the first done one, unless the same effect started moments ago; `oldest`
 // is the effect channel with the earliest start seen before the scan stopped.
 enum class eScan { Found, Redundant, NoneDone };
 
