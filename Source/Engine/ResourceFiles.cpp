@@ -28,12 +28,6 @@ bool IsTag(const unsigned char* bytes)
     return std::memcmp(bytes, kPackTag, sizeof kPackTag) == 0;
 }
 
-std::string_view BareFileName(std::string_view path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 char LowerAscii(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
@@ -117,9 +111,15 @@ const std::vector<std::filesystem::path>& FolderIndex()
 }
 }
 
+std::string_view GetBareFileName(std::string_view path)
+{
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 int GetVariantNumber(std::string_view candidatePath, std::string_view baseName, std::string_view extension)
 {
-    const std::string_view bare = BareFileName(candidatePath);
+    const std::string_view bare = GetBareFileName(candidatePath);
     if (bare.size() < baseName.size() + extension.size())
         return -1;
     const std::string_view rest = bare.substr(baseName.size(), bare.size() - baseName.size() - extension.size());

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+// The part of a path after its last folder separator (backslash or slash).
+std::string_view GetBareFileName(std::string_view path);
+
 // The variant number of a candidate: its bare file name less the base name's length at the front and
 // the extension's length at the end. "" gives 0, "_" and decimal digits give the number, anything else
 // (a rest too short, "_", a number that overflows) gives -1. Cuts by length only.
@@ -62,7 +65,7 @@ private:
 
 // One opened media file. A pack item holds the pack's lock for as long as it is open, because every item
 // shares the pack's one file position; the same thread may open further items meanwhile (an image and
-// its mask).
+// its mask). Callers should not wait for another lock while they hold a pack item.
 class cResourceFile
 {
 public:

@@ -18,13 +18,6 @@ constexpr const char* kFallbackFont = "arial10";
 // While a resource list's images load, their masks are the name, "_" and the extension.
 constexpr const char* kListMaskSuffix = "_";
 
-// The part after the last folder separator.
-std::string BareFileName(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 const std::string* FindAttribute(const std::map<std::string, std::string>& attributes, const char* name)
 {
     const auto it = attributes.find(name);
@@ -212,7 +205,7 @@ void cResourceManager::LoadEntry(sResourceEntry& entry)
 {
     if (entry.IsLoaded())
         return;
-    const std::string bareName = BareFileName(entry.file);
+    const std::string bareName(GetBareFileName(entry.file));
     switch (entry.kind) {
     case RESOURCE_FONT:
         if (g_fontHooks != nullptr)
