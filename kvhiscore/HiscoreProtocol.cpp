@@ -84,6 +84,26 @@ void StartRequest(THiscoreState& state, const char* action)
     state.request.AddParameter("game", state.gameId.c_str());
 }
 
+// The named child of the reply's "hiscore" element, read into the document; null when
+// either is missing.
+TXmlElement* FindReplyElement(TXmlElement& document, const char* reply, const char* name)
+{
+    document.Parse(reply);
+    TXmlElement* hiscore = document.FindChild("hiscore");
+    return hiscore ? hiscore->FindChild(name) : nullptr;
+}
+
+// Looked up by game mode: the table may have been replaced or cleared while the submit ran.
+void MarkPlayersRowsSubmitted(THiscoreState& state)
+{
+    TScoreTable* table = state.FindLocalTable(state.submitMode.c_str());
+    if (!table)
+        return;
+    for (TScoreRow& row : table->rows)
+        if (row.name == state.playerName)
+            row.submitted = 1;
+}
+
 TScoreRow ReadGlobalRow(const TXmlElement& element)
 {
     TScoreRow row;
@@ -185,15 +205,11 @@ TKvHiscores::EStatus TKvHiscores::GetServerRequestStatus(char* message, int leng
         break;
     case REQUEST_SUBMIT:
         if (ParseReturnForErrors(reply)) {
-            if (TScoreTable* table = state.FindLocalTable(state.submitMode.c_str()))
-                for (TScoreRow& row : table->rows)
-                    if (row.name == state.playerName)
-                        row.submitted = 1;
+            MarkPlayersRowsSubmitted(state);
             SavePreferences();
             if (gotScore) {
                 TXmlElement document;
-                document.Parse(reply);
-                *gotScore = document.FindChild("hiscore")->FindChild("score") != nullptr;
+                *gotScore = FindReplyElement(document, reply, "score") != nullptr;
             }
             return STATUS_DONE;
         }
@@ -228,8 +244,7 @@ bool TKvHiscores::ParseCategoryData(const char* reply)
     if (!ParseReturnForErrors(reply))
         return false;
     TXmlElement document;
-    document.Parse(reply);
-    TXmlElement* tables = document.FindChild("hiscore")->FindChild("tables");
+    TXmlElement* tables = FindReplyElement(document, reply, "tables");
     if (!tables)
         return false;
     tables->ResetChildren();
@@ -244,8 +259,7 @@ bool TKvHiscores::ParseScoreData(const char* reply)
     if (!ParseReturnForErrors(reply))
         return false;
     TXmlElement document;
-    document.Parse(reply);
-    TXmlElement* scores = document.FindChild("hiscore")->FindChild("scores");
+    TXmlElement* scores = FindReplyElement(document, reply, "scores");
     if (!scores)
         return false;
     THiscoreState& state = *m_state;
