@@ -3,21 +3,6 @@
 #include "Objects/ObjectAgent.h"
 #include "Util/InternedName.h"
 
-int IObjectAgent::Update(IObject*, float)
-{
-    return 0;
-}
-
-int IObjectAgent::Draw(IObject*)
-{
-    return 0;
-}
-
-int IObjectAgent::HandleMessage(IObject*, const sObjectMessage*)
-{
-    return 0;
-}
-
 const char* GetParallelTaskName()
 {
     static const char* const name = InternName("cObject$ParallelTask");
