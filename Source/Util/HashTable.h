@@ -3,6 +3,7 @@
 // the last item into the hole); buckets point into it. The probe sequence, growth and rebuild rules are
 // fixed: other code observes the item order (the resource load order follows it).
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -96,21 +97,36 @@ public:
     sItem* begin() { return m_items.data(); }
     sItem* end() { return m_items.data() + m_count; }
 
-    // The bucket index holding the key, or -1.
+    // The bucket index holding the key, or -1. The hot path of every lookup, so the probe is written out.
     int Find(const K& key) const
     {
-        int found = -1;
-        Probe(key, [&](int bucket) {
-            const int slot = m_buckets[static_cast<std::size_t>(bucket)];
+        int slot;
+        return FindBucket(key, slot);
+    }
+
+    // The bucket holding the key (or -1), with the item's position in slot.
+    int FindBucket(const K& key, int& slot) const
+    {
+        const int* buckets = m_buckets.data();
+        const sItem* items = m_items.data();
+        std::uint32_t h = Traits::Hash(key);
+        for (int step = ProbeLimit(); step > 0; --step) {
+            int index = static_cast<int>(h & m_mask);
+            if (index >= m_capacity)
+                index -= m_capacity;
+            slot = buckets[index];
             if (slot == kFree)
-                return true;
-            if (slot != kDeleted && Traits::Equal(m_items[static_cast<std::size_t>(slot)].key, key)) {
-                found = bucket;
-                return true;
-            }
-            return false;
-        });
-        return found;
+                return -1;
+            if (slot >= 0 && Traits::Equal(items[slot].key, key))
+                return index;
+            h = (h * 1987u) ^ ~(h >> 8);
+        }
+        for (int index = 0; index < m_capacity; ++index) {
+            slot = buckets[index];
+            if (slot >= 0 && Traits::Equal(items[slot].key, key))
+                return index;
+        }
+        return -1;
     }
 
     // The first free or deleted bucket on the key's probe sequence.
@@ -133,13 +149,13 @@ public:
     // The stored value, or the default value when the key is absent.
     const V* Lookup(const K& key) const
     {
-        const int bucket = Find(key);
-        return bucket < 0 ? &m_defaultValue : &m_items[static_cast<std::size_t>(m_buckets[static_cast<std::size_t>(bucket)])].value;
+        int slot;
+        return FindBucket(key, slot) < 0 ? &m_defaultValue : &m_items[static_cast<std::size_t>(slot)].value;
     }
     V* Lookup(const K& key)
     {
-        const int bucket = Find(key);
-        return bucket < 0 ? &m_defaultValue : &m_items[static_cast<std::size_t>(m_buckets[static_cast<std::size_t>(bucket)])].value;
+        int slot;
+        return FindBucket(key, slot) < 0 ? &m_defaultValue : &m_items[static_cast<std::size_t>(slot)].value;
     }
 
     V Get(const K& key) const
@@ -163,9 +179,9 @@ public:
 
     void Set(const K& key, V value)
     {
-        const int bucket = Find(key);
-        if (bucket >= 0) {
-            m_items[static_cast<std::size_t>(m_buckets[static_cast<std::size_t>(bucket)])].value = std::move(value);
+        int slot;
+        if (FindBucket(key, slot) >= 0) {
+            m_items[static_cast<std::size_t>(slot)].value = std::move(value);
             return;
         }
         if (static_cast<long long>(m_count + m_deletedCount + 1) * 128 >= static_cast<long long>(m_capacity) * 96)
@@ -242,14 +258,16 @@ private:
         m_mask = mask;
     }
 
-    // Walks the key's probe sequence until visit returns true. Should the sequence ever cycle without
-    // reaching a free bucket, the buckets are visited in order so that the walk always ends.
+    // Should a probe sequence ever cycle without reaching a free bucket, the buckets are then visited in
+    // order so that every walk ends.
+    int ProbeLimit() const { return 8 * m_capacity + 64; }
+
+    // Walks the key's probe sequence until visit returns true.
     template <class Visit>
     void Probe(const K& key, Visit visit) const
     {
         std::uint32_t h = Traits::Hash(key);
-        const int limit = 8 * m_capacity + 64;
-        for (int step = 0; step < limit; ++step) {
+        for (int step = ProbeLimit(); step > 0; --step) {
             int index = static_cast<int>(h & m_mask);
             if (index >= m_capacity)
                 index -= m_capacity;

@@ -1,0 +1,40 @@
+#include "Engine/EngineError.h"
+
+#include <cstdio>
+#include <cstring>
+
+engine_error::engine_error(const char* sourceFile, int sourceLine, const std::string& message)
+    : std::runtime_error(message), file(sourceFile ? sourceFile : ""), line(sourceLine)
+{
+}
+
+std::string com_error::Describe(HRESULT code, const std::string& text)
+{
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(code));
+    const char* system = Platform::ResultCodeSystemText(code);
+    return text + " (HRESULT 0x" + hex + ")\n" + (system ? system : Platform::ResultCodeName(code));
+}
+
+com_error::com_error(const char* sourceFile, int sourceLine, HRESULT code, const std::string& text)
+    : engine_error(sourceFile, sourceLine, Describe(code, text)), result(code)
+{
+}
+
+std::string win32_error::Describe(int code, const std::string& text)
+{
+    std::string message = text + " (Win32 Error " + std::to_string(code) + ")";
+    if (const char* system = code > 0 ? strerrordesc_np(code) : nullptr)
+        message += std::string("\n") + system;
+    return message;
+}
+
+win32_error::win32_error(const char* sourceFile, int sourceLine, int code, const std::string& text)
+    : engine_error(sourceFile, sourceLine, Describe(code, text))
+{
+}
+
+xml_error::xml_error(const char* sourceFile, int sourceLine, const std::string& xmlFile, int, const std::string& parserText)
+    : engine_error(sourceFile, sourceLine, xmlFile + ": " + parserText)
+{
+}
