@@ -149,7 +149,6 @@ private:
     bool GainBonusTech(int x, int y, int work);
     bool GainBonusTurns(int x, int y, int turns);
     void GrowOneCity(sTile& city, int x, int y);
-    bool TakeTroopsFrom(const sPoint& source, const sPoint& target, float& need);
     float Random() const;
 
     sGameProgress m_progress;
