@@ -59,9 +59,18 @@ void SplitAlong(const Polygon& polygon, Get get, Piece piece)
     }
 }
 
+bool HasArea(const sScreenVertex& a, const sScreenVertex& b, const sScreenVertex& c)
+{
+    return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y) != 0.0f;
+}
+
+// Pieces without area are left out: a cut through a corner repeats points, and renderers that look for
+// quads among neighbouring triangles take the empty ones for part of a quad.
 void AppendFan(const Polygon& polygon, std::vector<sScreenVertex>& out)
 {
     for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+        if (!HasArea(polygon[0], polygon[i], polygon[i + 1]))
+            continue;
         out.push_back(polygon[0]);
         out.push_back(polygon[i]);
         out.push_back(polygon[i + 1]);
