@@ -469,15 +469,23 @@ HRESULT cDisplayDouble::CreateDriver(const sGuid* driverGuid, std::shared_ptr<ID
     return S_OK;
 }
 
-void cDisplayDouble::Fail(eDisplayCall call, HRESULT result, int times) { m_faults[call] = {result, times}; }
+void cDisplayDouble::Fail(eDisplayCall call, HRESULT result, int times, int after)
+{
+    m_faults[call] = {result, times, after};
+}
 
 HRESULT cDisplayDouble::Fault(eDisplayCall call)
 {
     const auto found = m_faults.find(call);
     if (found == m_faults.end())
         return S_OK;
-    const HRESULT result = found->second.first;
-    if (found->second.second > 0 && --found->second.second == 0)
+    sFault& fault = found->second;
+    if (fault.after > 0) {
+        --fault.after;
+        return S_OK;
+    }
+    const HRESULT result = fault.result;
+    if (fault.times > 0 && --fault.times == 0)
         m_faults.erase(found);
     return result;
 }

@@ -79,8 +79,8 @@ public:
     sDisplayMode desktop;
     int extraPitch = 0;  // bytes each surface row is padded by
     HRESULT cooperativeLevel = S_OK;  // what TestCooperativeLevel answers
-    // The next `times` calls (every call for -1) answer the result instead of working.
-    void Fail(eDisplayCall call, HRESULT result, int times = 1);
+    // After `after` calls that work, the next `times` calls (every call for -1) answer the result.
+    void Fail(eDisplayCall call, HRESULT result, int times = 1, int after = 0);
     void LoseAllSurfaces();
 
     // ---- what it saw
@@ -101,7 +101,13 @@ public:
     void RestoreAll();
 
 private:
-    std::map<eDisplayCall, std::pair<HRESULT, int>> m_faults;
+    struct sFault
+    {
+        HRESULT result;
+        int times;
+        int after;
+    };
+    std::map<eDisplayCall, sFault> m_faults;
     std::vector<std::weak_ptr<cMemorySurface>> m_surfaces;
 };
 }
