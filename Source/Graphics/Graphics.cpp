@@ -52,6 +52,10 @@ bool g_blittedThisFrame = false;
 int g_framePhase = 0;
 bool g_showFrameRate = false;
 sDisplayRect g_savedWindowRect;
+// The screen surface holds the buffer as last converted, and the back buffer may have lost that copy:
+// a flip leaves the frame before last in it and a 3D frame begins by clearing it.
+bool g_screenSurfaceConverted = false;
+bool g_backBufferStale = false;
 
 #define THROW_COM_ERROR(result, message) throw com_error(__FILE__, __LINE__, (result), (message))
 
@@ -91,15 +95,8 @@ void ConvertRows16(const std::uint32_t* source, int width, int height, std::uint
     }
 }
 
+// New or restored surfaces hold no picture: the next frame converts the whole buffer again.
 void MarkWholeScreenDirty() { AddDirtyRect(g_dirty, g_screenRect); }
-
-// After a flip or a restore the 2D back buffer holds an old or empty picture: the next frame must
-// convert the screen buffer again even when nothing was drawn. (In 3D it is cleared every frame.)
-void BackBufferWasReplaced()
-{
-    if (g_display && !g_display->Is3D())
-        MarkWholeScreenDirty();
-}
 
 void ConvertInto(std::uint8_t* bits, int pitch)
 {
@@ -264,6 +261,8 @@ void initScreenBuffer()
     g_height = window->GetLogicalHeight();
     g_screenRect = {0, 0, g_width, g_height};
     g_dirty = {};
+    g_buffer.clear();  // made anew once the display stands
+    g_savedWindowRect = {};
     setDisplayMode(Host().IsWindowed());
     try {
         g_buffer.assign(static_cast<std::size_t>(g_width) * static_cast<std::size_t>(g_height), 0);
@@ -300,6 +299,9 @@ void setDisplayMode(bool windowed)
                g_width, g_height, g_screenDepth);
     CheckScreenFormat(format);
     g_display->SetDefaultRenderStates();
+    g_screenSurfaceConverted = false;
+    if (!g_buffer.empty())
+        MarkWholeScreenDirty();
 }
 
 std::uint32_t* getScreenBuffer() { return g_buffer.data(); }
@@ -337,6 +339,8 @@ HRESULT beginFrame()
         return E_POINTER;
     if (const HRESULT hr = g_display->Clear(); Failed(hr))
         return hr;
+    if (g_display->Is3D())
+        g_backBufferStale = true;
     const HRESULT hr = g_display->BeginScene();
     if (Succeeded(hr)) {
         g_blittedThisFrame = false;
@@ -362,8 +366,15 @@ void blitScreenBuffer()
 {
     PROFILE_SCOPE("Graphics::blitScreenBuffer");
     g_blittedThisFrame = true;
-    if (g_dirty.rects.empty() || !g_screenSurface || !g_screenFormatSupported)
+    if (!g_screenSurface || !g_screenFormatSupported)
         return;
+    if (g_dirty.rects.empty()) {
+        // Nothing changed: the last conversion only has to go back where a flip or a clear removed it.
+        if (g_backBufferStale && g_screenSurfaceConverted)
+            g_display->Blit(0, 0, g_screenSurface.get(), nullptr);
+        g_backBufferStale = false;
+        return;
+    }
     int pitch = 0;
     HRESULT hr = S_OK;
     std::uint8_t* bits = nullptr;
@@ -382,6 +393,8 @@ void blitScreenBuffer()
     g_screenSurface->Unlock();
     g_display->Blit(0, 0, g_screenSurface.get(), nullptr);
     g_dirty.rects.clear();
+    g_screenSurfaceConverted = true;
+    g_backBufferStale = false;
 }
 
 HRESULT presentFrame()
@@ -398,7 +411,7 @@ HRESULT presentFrame()
     }
     const HRESULT hr = g_display->Present();
     if (g_display->IsFullScreen())
-        BackBufferWasReplaced();
+        g_backBufferStale = true;
     return hr;
 }
 
@@ -415,7 +428,7 @@ HRESULT restoreSurfaces()
         return E_POINTER;
     if (const HRESULT hr = g_display->GetDirectDraw()->RestoreAllSurfaces(); Failed(hr))
         return hr;
-    BackBufferWasReplaced();
+    MarkWholeScreenDirty();
     if (!g_frameRateSurface)
         return S_OK;
     return g_frameRateSurface->DrawText(kFrameRateBlanks, 0, 0, 0, kFrameRateTextColor);
