@@ -66,13 +66,7 @@ IDisplayHost& Host()
     return *g_host;
 }
 
-using Packer = std::uint16_t (*)(std::uint32_t, std::uint32_t, std::uint32_t);
-
-template <Packer Pack>
-inline std::uint32_t PackPixel(std::uint32_t pixel)
-{
-    return Pack((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
-}
+using Packer = std::uint32_t (*)(std::uint32_t);
 
 // Two pixels to each 32-bit store, the left one in the low half, eight pixels a step.
 template <Packer Pack>
@@ -85,11 +79,11 @@ void ConvertRows16(const std::uint32_t* source, int width, int height, std::uint
         for (; x + 8 <= width; x += 8) {
             std::uint32_t words[4];
             for (int i = 0; i < 4; ++i)
-                words[i] = PackPixel<Pack>(from[x + 2 * i]) | PackPixel<Pack>(from[x + 2 * i + 1]) << 16;
+                words[i] = Pack(from[x + 2 * i]) | Pack(from[x + 2 * i + 1]) << 16;
             std::memcpy(to + static_cast<std::size_t>(x) * 2, words, sizeof words);
         }
         for (; x < width; ++x) {
-            const auto value = static_cast<std::uint16_t>(PackPixel<Pack>(from[x]));
+            const auto value = static_cast<std::uint16_t>(Pack(from[x]));
             std::memcpy(to + static_cast<std::size_t>(x) * 2, &value, 2);
         }
     }
@@ -175,13 +169,13 @@ void convertScreenTo16(const std::uint32_t* source, int width, int height, std::
 {
     switch (layout) {
     case LAYOUT_555:
-        return ConvertRows16<pack555>(source, width, height, target, pitch);
+        return ConvertRows16<packPixel555>(source, width, height, target, pitch);
     case LAYOUT_655:
-        return ConvertRows16<pack655>(source, width, height, target, pitch);
+        return ConvertRows16<packPixel655>(source, width, height, target, pitch);
     case LAYOUT_565:
-        return ConvertRows16<pack565>(source, width, height, target, pitch);
+        return ConvertRows16<packPixel565>(source, width, height, target, pitch);
     case LAYOUT_556:
-        return ConvertRows16<pack556>(source, width, height, target, pitch);
+        return ConvertRows16<packPixel556>(source, width, height, target, pitch);
     }
 }
 
@@ -210,6 +204,10 @@ void convertScreenTo24(const std::uint32_t* source, int width, int height, std::
 void convertScreenTo32(const std::uint32_t* source, int width, int height, std::uint8_t* target, int pitch)
 {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    if (static_cast<std::size_t>(pitch) == rowBytes) {
+        std::memcpy(target, source, rowBytes * static_cast<std::size_t>(height));
+        return;
+    }
     for (int y = 0; y < height; ++y)
         std::memcpy(target + static_cast<std::size_t>(y) * pitch, source + static_cast<std::size_t>(y) * width,
                     rowBytes);

@@ -42,22 +42,32 @@ enum PixelLayout16
 
 extern PixelLayout16 gPixelLayout16;
 
-// Each takes the top bits of the 8-bit channels.
-constexpr std::uint16_t pack555(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+// Packers of one 0xAARRGGBB pixel: each keeps the top bits of its channels.
+constexpr std::uint32_t packPixel555(std::uint32_t p) { return (p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F); }
+constexpr std::uint32_t packPixel655(std::uint32_t p) { return (p >> 8 & 0xFC00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F); }
+constexpr std::uint32_t packPixel565(std::uint32_t p) { return (p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F); }
+constexpr std::uint32_t packPixel556(std::uint32_t p) { return (p >> 8 & 0xF800) | (p >> 5 & 0x07C0) | (p >> 2 & 0x003F); }
+
+// The same from 8-bit red, green and blue.
+constexpr std::uint32_t RgbPixel(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    return static_cast<std::uint16_t>((r >> 3) << 10 | (g >> 3) << 5 | b >> 3);
+    return static_cast<std::uint32_t>(r) << 16 | static_cast<std::uint32_t>(g) << 8 | b;
 }
-constexpr std::uint16_t pack655(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+constexpr std::uint16_t pack555(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    return static_cast<std::uint16_t>((r >> 2) << 10 | (g >> 3) << 5 | b >> 3);
+    return static_cast<std::uint16_t>(packPixel555(RgbPixel(r, g, b)));
 }
-constexpr std::uint16_t pack565(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+constexpr std::uint16_t pack655(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    return static_cast<std::uint16_t>((r & 0xF8) << 8 | (g >> 2) << 5 | b >> 3);
+    return static_cast<std::uint16_t>(packPixel655(RgbPixel(r, g, b)));
 }
-constexpr std::uint16_t pack556(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+constexpr std::uint16_t pack565(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
-    return static_cast<std::uint16_t>((r >> 3) << 11 | (g >> 3) << 6 | b >> 2);
+    return static_cast<std::uint16_t>(packPixel565(RgbPixel(r, g, b)));
+}
+constexpr std::uint16_t pack556(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    return static_cast<std::uint16_t>(packPixel556(RgbPixel(r, g, b)));
 }
 
 // The layout whose red, green and blue masks these are; false when none is.
