@@ -272,9 +272,8 @@ void CDisplay::CreateDirectDraw(const sGuid* driverGuid)
 {
     if (const HRESULT hr = GetDisplayBackend().CreateDriver(driverGuid, m_pDirectDraw); Failed(hr))
         THROW_COM_ERROR(hr, "Could not create DirectDraw");
-    const std::uint32_t level =
-        (m_bFullScreen ? COOPERATIVE_FULLSCREEN | COOPERATIVE_ALLOWREBOOT | COOPERATIVE_EXCLUSIVE : COOPERATIVE_NORMAL) |
-        COOPERATIVE_FPUPRESERVE;
+    const std::uint32_t exclusive = COOPERATIVE_FULLSCREEN | COOPERATIVE_ALLOWREBOOT | COOPERATIVE_EXCLUSIVE;
+    const std::uint32_t level = (m_bFullScreen ? exclusive : COOPERATIVE_NORMAL) | COOPERATIVE_FPUPRESERVE;
     if (const HRESULT hr = m_pDirectDraw->SetCooperativeLevel(m_pWindow, level); Failed(hr))
         THROW_COM_ERROR(hr, "Could not set cooperative level");
     sDisplayMode current;

@@ -130,12 +130,14 @@ void CheckScreenFormat(const sPixelFormat& format)
             return;
         }
         LOG_INFO_F("\n");
-        LOG_ERROR_F("Unsupported 16-bit pixel format.\n\nMasks:\n   Red:   0x%.4x\n   Green: 0x%.4x\n   Blue:  0x%.4x\n",
+        LOG_ERROR_F("Unsupported 16-bit pixel format.\n\nMasks:\n"
+                    "   Red:   0x%.4x\n   Green: 0x%.4x\n   Blue:  0x%.4x\n",
                     format.redMask, format.greenMask, format.blueMask);
         RefuseScreenFormat();
         return;
     }
-    const bool rgbMasks = format.redMask == 0x00FF0000 && format.greenMask == 0x0000FF00 && format.blueMask == 0x000000FF;
+    const bool rgbMasks =
+        format.redMask == 0x00FF0000 && format.greenMask == 0x0000FF00 && format.blueMask == 0x000000FF;
     if ((g_screenDepth == 24 || g_screenDepth == 32) && rgbMasks)
         return;
     LOG_ERROR_F("Unsupported color mode: %d-bit.\n", g_screenDepth);
@@ -286,10 +288,11 @@ void setDisplayMode(bool windowed)
         window->SetFrame(eWindowFrame::Popup);
         g_display->InitFullScreen(window, g_width, g_height, g_screenDepth, host.IsNo3D());
     }
-    if (const HRESULT hr = g_display->CreateSurfaceFromText(g_frameRateSurface, kFrameRateBlanks, 0, kFrameRateTextColor);
-        Failed(hr))
+    HRESULT hr = g_display->CreateSurfaceFromText(g_frameRateSurface, kFrameRateBlanks, 0, kFrameRateTextColor);
+    if (Failed(hr))
         THROW_COM_ERROR(hr, "Unable to create FPS display surface.");
-    if (const HRESULT hr = g_display->CreateSurface(g_screenSurface, g_width, g_height); Failed(hr))
+    hr = g_display->CreateSurface(g_screenSurface, g_width, g_height);
+    if (Failed(hr))
         THROW_COM_ERROR(hr, "Unable to create screen buffer.");
     const sPixelFormat& format = g_screenSurface->GetDesc().format;
     g_screenDepth = static_cast<int>(format.bitCount);

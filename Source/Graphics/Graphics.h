@@ -43,10 +43,22 @@ enum PixelLayout16
 extern PixelLayout16 gPixelLayout16;
 
 // Packers of one 0xAARRGGBB pixel: each keeps the top bits of its channels.
-constexpr std::uint32_t packPixel555(std::uint32_t p) { return (p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F); }
-constexpr std::uint32_t packPixel655(std::uint32_t p) { return (p >> 8 & 0xFC00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F); }
-constexpr std::uint32_t packPixel565(std::uint32_t p) { return (p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F); }
-constexpr std::uint32_t packPixel556(std::uint32_t p) { return (p >> 8 & 0xF800) | (p >> 5 & 0x07C0) | (p >> 2 & 0x003F); }
+constexpr std::uint32_t packPixel555(std::uint32_t p)
+{
+    return (p >> 9 & 0x7C00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F);
+}
+constexpr std::uint32_t packPixel655(std::uint32_t p)
+{
+    return (p >> 8 & 0xFC00) | (p >> 6 & 0x03E0) | (p >> 3 & 0x001F);
+}
+constexpr std::uint32_t packPixel565(std::uint32_t p)
+{
+    return (p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F);
+}
+constexpr std::uint32_t packPixel556(std::uint32_t p)
+{
+    return (p >> 8 & 0xF800) | (p >> 5 & 0x07C0) | (p >> 2 & 0x003F);
+}
 
 // The same from 8-bit red, green and blue.
 constexpr std::uint32_t RgbPixel(std::uint8_t r, std::uint8_t g, std::uint8_t b)

@@ -16,6 +16,35 @@ bool SameGuid(const sGuid& a, const sGuid& b)
     return a.data1 == b.data1 && a.data2 == b.data2 && a.data3 == b.data3 && a.data4 == b.data4;
 }
 
+sVertex MakeScreenVertex(float x, float y, std::uint32_t diffuse, float u, float v)
+{
+    sVertex vertex;
+    vertex.x = x;
+    vertex.y = y;
+    vertex.z = 1.0f;
+    vertex.nz = 1.0f;
+    vertex.diffuse = diffuse;
+    vertex.u = u;
+    vertex.v = v;
+    return vertex;
+}
+
+HRESULT ReadSurfacePixel(IDisplaySurface& surface, int x, int y, std::uint32_t& pixel)
+{
+    sSurfaceDesc desc;
+    if (const HRESULT hr = surface.GetDesc(desc); Failed(hr))
+        return hr;
+    if (x < 0 || y < 0 || x >= static_cast<int>(desc.width) || y >= static_cast<int>(desc.height))
+        return E_INVALIDARG;
+    sLockedPixels locked;
+    if (const HRESULT hr = surface.Lock(locked, true); Failed(hr))
+        return hr;
+    const int bytes = BytesPerPixel(desc.format);
+    pixel = ReadPixel(locked.bits + static_cast<std::size_t>(y) * locked.pitch + static_cast<std::size_t>(x) * bytes,
+                      bytes);
+    return surface.Unlock();
+}
+
 namespace
 {
 std::atomic<IDisplayBackend*> g_backend{nullptr};

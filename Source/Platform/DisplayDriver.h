@@ -102,7 +102,7 @@ class IDisplayClipper
 {
 public:
     virtual ~IDisplayClipper() = default;
-    // Presentation onto the surface it is attached to goes into this window's client area.
+    // The window whose client area presentation onto the attached surface is kept to.
     virtual HRESULT SetWindow(IDisplayWindow* window) = 0;
     virtual IDisplayWindow* GetWindow() const = 0;
 };
@@ -119,9 +119,8 @@ public:
     // Copies (a part of) the source to (x, y), unscaled, without clipping: a rectangle that does not fit
     // answers DDERR_INVALIDRECT, a source of another pixel format DDERR_INVALIDPIXELFORMAT.
     virtual HRESULT BltFast(int x, int y, IDisplaySurface& source, const sDisplayRect* sourceRect) = 0;
-    // Onto the primary surface: presents the source in the window of the attached clipper; the picture
-    // is scaled to the client area. Onto other surfaces: like BltFast at the rectangle's corner; the
-    // rectangle must be the source's size.
+    // Onto the primary surface: presents the source in the driver's window, scaled to its client area.
+    // Onto other surfaces: like BltFast at the rectangle's corner; the rectangle must be the source's size.
     virtual HRESULT Blt(const sDisplayRect* destRect, IDisplaySurface& source, const sDisplayRect* sourceRect) = 0;
     // Primary of a flipping chain: shows the back buffer. Waits while the display is still drawing.
     virtual HRESULT Flip() = 0;
@@ -132,6 +131,9 @@ public:
     virtual HRESULT IsLost() = 0;
     virtual HRESULT Restore() = 0;
 };
+
+// Reads one pixel, in the surface's format, by locking the surface (a frame read back, in tests).
+HRESULT ReadSurfacePixel(IDisplaySurface& surface, int x, int y, std::uint32_t& pixel);
 
 // ---- render device ------------------------------------------------------------------------------
 
@@ -285,6 +287,9 @@ struct sVertex
     float u = 0, v = 0;
 };
 static_assert(sizeof(sVertex) == 36, "the vertex layout is 36 bytes");
+
+// A vertex in screen pixels as the engine draws them: z 1 and the normal (0, 0, 1).
+sVertex MakeScreenVertex(float x, float y, std::uint32_t diffuse, float u = 0.0f, float v = 0.0f);
 
 class IRenderDevice
 {

@@ -361,8 +361,8 @@ public:
     {
         const bool primary = (desc.caps & SURFACECAPS_PRIMARYSURFACE) != 0;
         m_backend.Record(Format("CreateSurface caps 0x%X", desc.caps));
-        if (const HRESULT hr = m_backend.Fault(primary ? eDisplayCall::CreatePrimarySurface : eDisplayCall::CreateSurface);
-            Failed(hr))
+        const eDisplayCall call = primary ? eDisplayCall::CreatePrimarySurface : eDisplayCall::CreateSurface;
+        if (const HRESULT hr = m_backend.Fault(call); Failed(hr))
             return hr;
         sSurfaceDesc complete = desc;
         if (primary) {

@@ -701,10 +701,9 @@ HRESULT cSdlRenderDevice::DrawTriangles(std::vector<sScreenVertex> triangles)
     SDL_SetRenderDrawBlendMode(renderer, BlendMode());
     std::vector<SDL_Vertex> out;
     out.reserve(triangles.size());
+    auto byte = [](float channel) { return static_cast<Uint8>(channel); };
     for (const auto& v : triangles)
-        out.push_back({{v.x, v.y},
-                       {static_cast<Uint8>(v.r), static_cast<Uint8>(v.g), static_cast<Uint8>(v.b), static_cast<Uint8>(v.a)},
-                       {v.u, v.v}});
+        out.push_back({{v.x, v.y}, {byte(v.r), byte(v.g), byte(v.b), byte(v.a)}, {v.u, v.v}});
     if (out.empty())
         return S_OK;
     return SDL_RenderGeometry(renderer, texture, out.data(), static_cast<int>(out.size()), nullptr, 0) == 0 ? S_OK

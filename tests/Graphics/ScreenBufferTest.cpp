@@ -183,17 +183,11 @@ protected:
                 mode.format = format;
     }
 
+    // The back buffer holds the last conversion.
     std::uint32_t BackBufferPixel(int x, int y)
     {
-        // The back buffer holds the last conversion.
-        IDisplaySurface* back = Graphics::getDisplay()->GetBackBuffer();
-        sSurfaceDesc desc;
-        back->GetDesc(desc);
-        sLockedPixels locked;
-        EXPECT_EQ(back->Lock(locked, true), S_OK);
-        const int bytes = BytesPerPixel(desc.format);
-        const std::uint32_t pixel = ReadPixel(locked.bits + y * locked.pitch + x * bytes, bytes);
-        back->Unlock();
+        std::uint32_t pixel = 0xDEADBEEF;
+        EXPECT_EQ(ReadSurfacePixel(*Graphics::getDisplay()->GetBackBuffer(), x, y, pixel), S_OK);
         return pixel;
     }
 
@@ -482,9 +476,10 @@ TEST_F(Screen, SurfaceFailuresOfTheSetUpThrowTheirMessages)
 {
     // The back buffer is the first other surface, the frame-rate surface the second, the screen the third.
     backend.Fail(eDisplayCall::CreateSurface, E_OUTOFMEMORY, 1, 1);
-    EXPECT_TRUE(StartsWith(ThrownMessage([] { Graphics::initScreenBuffer(); }), "Unable to create FPS display surface."));
+    const auto setUp = [] { Graphics::initScreenBuffer(); };
+    EXPECT_TRUE(StartsWith(ThrownMessage(setUp), "Unable to create FPS display surface."));
     backend.Fail(eDisplayCall::CreateSurface, E_OUTOFMEMORY, 1, 2);
-    EXPECT_TRUE(StartsWith(ThrownMessage([] { Graphics::initScreenBuffer(); }), "Unable to create screen buffer."));
-    EXPECT_EQ(ThrownMessage([] { Graphics::initScreenBuffer(); }), "");
+    EXPECT_TRUE(StartsWith(ThrownMessage(setUp), "Unable to create screen buffer."));
+    EXPECT_EQ(ThrownMessage(setUp), "");
 }
 }

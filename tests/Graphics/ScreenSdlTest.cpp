@@ -49,28 +49,9 @@ protected:
     // The window's picture at (x, y) as 0xRRGGBB.
     std::uint32_t Shown(int x, int y)
     {
-        IDisplaySurface* primary = Graphics::getDisplay()->GetPrimary();
-        sSurfaceDesc desc;
-        primary->GetDesc(desc);
-        sLockedPixels locked;
-        EXPECT_EQ(primary->Lock(locked, true), S_OK);
-        if (!locked.bits)
-            return 0xDEADBEEF;
-        const int bytes = BytesPerPixel(desc.format);
-        const std::uint32_t pixel = ReadPixel(locked.bits + y * locked.pitch + x * bytes, bytes);
-        primary->Unlock();
+        std::uint32_t pixel = 0xDEADBEEF;
+        EXPECT_EQ(ReadSurfacePixel(*Graphics::getDisplay()->GetPrimary(), x, y, pixel), S_OK);
         return pixel & 0xFFFFFF;
-    }
-
-    static sVertex Vertex(float x, float y, std::uint32_t color)
-    {
-        sVertex vertex;
-        vertex.x = x;
-        vertex.y = y;
-        vertex.z = 1.0f;
-        vertex.nz = 1.0f;
-        vertex.diffuse = color;
-        return vertex;
     }
 
     cTempFolder folder;
@@ -91,8 +72,8 @@ TEST_P(ScreenOnSdl, FrameOfTheScreenBufferReachesTheWindow)
         Graphics::advanceFramePhase(-1);
         CDisplay* display = Graphics::getDisplay();
         display->GetDevice()->SetTexture(0, nullptr);
-        const sVertex strip[] = {Vertex(150, 120, 0xFF00FF00), Vertex(150, 220, 0xFF00FF00),
-                                 Vertex(250, 120, 0xFF00FF00), Vertex(250, 220, 0xFF00FF00)};
+        const sVertex strip[] = {MakeScreenVertex(150, 120, 0xFF00FF00), MakeScreenVertex(150, 220, 0xFF00FF00),
+                                 MakeScreenVertex(250, 120, 0xFF00FF00), MakeScreenVertex(250, 220, 0xFF00FF00)};
         ASSERT_EQ(display->GetDevice()->DrawPrimitive(ePrimitiveType::TriangleStrip, strip, 4), S_OK);
     }
     ASSERT_EQ(Graphics::presentFrame(), S_OK);

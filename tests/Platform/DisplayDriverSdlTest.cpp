@@ -75,16 +75,8 @@ protected:
     // The presented picture at (x, y) as 0xRRGGBB.
     std::uint32_t Presented(int x, int y)
     {
-        sSurfaceDesc desc;
-        primary->GetDesc(desc);
-        sLockedPixels locked;
-        EXPECT_EQ(primary->Lock(locked, true), S_OK);
-        if (!locked.bits)
-            return 0xDEADBEEF;
-        const int bytes = BytesPerPixel(desc.format);
-        const std::uint32_t pixel = ReadPixel(locked.bits + y * locked.pitch + x * bytes, bytes);
-        primary->Unlock();
-        EXPECT_EQ(desc.format, kFormatXrgb8888);
+        std::uint32_t pixel = 0xDEADBEEF;
+        EXPECT_EQ(ReadSurfacePixel(*primary, x, y, pixel), S_OK);
         return pixel & 0xFFFFFF;
     }
 
@@ -105,23 +97,11 @@ protected:
         return device;
     }
 
-    static sVertex Vertex(float x, float y, std::uint32_t color, float u = 0, float v = 0)
-    {
-        sVertex vertex;
-        vertex.x = x;
-        vertex.y = y;
-        vertex.z = 1.0f;
-        vertex.nz = 1.0f;
-        vertex.diffuse = color;
-        vertex.u = u;
-        vertex.v = v;
-        return vertex;
-    }
-
     static HRESULT DrawQuad(IRenderDevice& device, float x, float y, float size, std::uint32_t color, float uv = 1)
     {
-        const sVertex strip[] = {Vertex(x, y, color, 0, 0), Vertex(x, y + size, color, 0, uv),
-                                 Vertex(x + size, y, color, uv, 0), Vertex(x + size, y + size, color, uv, uv)};
+        const sVertex strip[] = {
+            MakeScreenVertex(x, y, color, 0, 0), MakeScreenVertex(x, y + size, color, 0, uv),
+            MakeScreenVertex(x + size, y, color, uv, 0), MakeScreenVertex(x + size, y + size, color, uv, uv)};
         return device.DrawPrimitive(ePrimitiveType::TriangleStrip, strip, 4);
     }
 
@@ -196,6 +176,8 @@ TEST_F(SdlDisplay, ThreeDPathDrawsGeometryOverTheCopiedPicture)
     device->SetRenderState(eRenderState::DestBlend, BLEND_INVSRCALPHA);
     ASSERT_EQ(DrawQuad(*device, 300, 100, 200, 0xFF00FF00), S_OK);
     ASSERT_EQ(DrawQuad(*device, 600, 400, 100, 0x80FFFFFF), S_OK);  // half white over blue
+    const sVertex line[] = {MakeScreenVertex(600, 50, 0xFFFFFF00), MakeScreenVertex(700, 50, 0xFFFFFF00)};
+    ASSERT_EQ(device->DrawPrimitive(ePrimitiveType::LineList, line, 2), S_OK);
     ASSERT_EQ(device->EndScene(), S_OK);
     ASSERT_EQ(PresentWindowed(), S_OK);
     EXPECT_EQ(Presented(10, 10), kRed);       // the copied picture
@@ -203,6 +185,8 @@ TEST_F(SdlDisplay, ThreeDPathDrawsGeometryOverTheCopiedPicture)
     EXPECT_EQ(Presented(350, 150), kGreen);   // geometry over the copy
     EXPECT_EQ(Presented(450, 250), kGreen);   // and over the clear
     EXPECT_EQ(Presented(500, 150), kBlue);    // right of the quad
+    EXPECT_EQ(Presented(650, 50), 0xFFFF00u);  // the line
+    EXPECT_EQ(Presented(650, 52), kBlue);
     const std::uint32_t blended = Presented(650, 450);
     EXPECT_NEAR(static_cast<int>(blended >> 16), 0x80, 2);
     EXPECT_NEAR(static_cast<int>(blended & 0xFF), 0xFF, 3);

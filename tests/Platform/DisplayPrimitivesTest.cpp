@@ -64,18 +64,6 @@ TEST(Matrix, ProductAppliesTheLeftMatrixFirst)
     EXPECT_EQ(MultiplyMatrices(IdentityMatrix(), zoom), zoom);
 }
 
-sVertex At(float x, float y, float u = 0, float v = 0, std::uint32_t color = 0xFF000000)
-{
-    sVertex vertex;
-    vertex.x = x;
-    vertex.y = y;
-    vertex.z = 1.0f;
-    vertex.diffuse = color;
-    vertex.u = u;
-    vertex.v = v;
-    return vertex;
-}
-
 sVertexTransform PixelTransform(std::uint32_t width, std::uint32_t height)
 {
     sVertexTransform transform;
@@ -86,7 +74,8 @@ sVertexTransform PixelTransform(std::uint32_t width, std::uint32_t height)
 
 TEST(VertexPipeline, PixelCoordinatesThroughTheOrthoProjectionLandExactly)
 {
-    const sVertex vertices[] = {At(0, 0), At(10, 7), At(799, 599), At(123.5f, 0.25f, 0, 0, 0x80FF2010)};
+    const sVertex vertices[] = {MakeScreenVertex(0, 0, 0xFF000000), MakeScreenVertex(10, 7, 0xFF000000),
+                                MakeScreenVertex(799, 599, 0xFF000000), MakeScreenVertex(123.5f, 0.25f, 0x80FF2010)};
     const auto screen = TransformToScreen(vertices, 4, PixelTransform(800, 600));
     ASSERT_EQ(screen.size(), 4u);
     for (int i = 0; i < 4; ++i) {
@@ -103,7 +92,7 @@ TEST(VertexPipeline, WorldTransformMovesVerticesBeforeProjection)
 {
     sVertexTransform transform = PixelTransform(800, 600);
     transform.world = TranslationMatrix(5, -3, 0);
-    const sVertex vertex = At(10, 10);
+    const sVertex vertex = MakeScreenVertex(10, 10, 0xFF000000);
     const auto screen = TransformToScreen(&vertex, 1, transform);
     EXPECT_EQ(screen[0].x, 15);
     EXPECT_EQ(screen[0].y, 7);
