@@ -41,15 +41,15 @@ def dust_cloud(size, t, key):
     """A puff of dust at progress t (0 small and dense, 1 wide and gone)."""
     c = d.Canvas(size, size)
     r = d.rng(key)
-    fade = max(0.0, 1.0 - t) ** 0.8
-    for _ in range(14):
+    fade = max(0.0, 1.0 - t) ** 0.7
+    for _ in range(16):
         a = r.random() * 360
-        dist = (0.1 + 0.38 * t) * size * r.random()
+        dist = (0.08 + 0.3 * t) * size * r.random()
         x, y = d.polar(size / 2, size / 2, dist, a)
-        rad = size * (0.12 + 0.14 * t) * (0.6 + 0.6 * r.random())
-        col = d.mix(d.SAND_LIGHT, d.SAND_DARK, r.random())
-        c.ellipse((x - rad, y - rad, x + rad, y + rad), fill=d.with_alpha(col, int(255 * fade)))
-    return c.finish()
+        rad = size * (0.14 + 0.16 * t) * (0.6 + 0.6 * r.random())
+        col = d.mix((236, 214, 170), (150, 118, 80), r.random())
+        c.ellipse((x - rad, y - rad, x + rad, y + rad), fill=d.with_alpha(col, int(235 * fade)))
+    return c.finish().filter(ImageFilter.GaussianBlur(1.0))
 
 
 @painter("poof")
@@ -58,19 +58,18 @@ def poof(w, h, key, direction):
     strip = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     king = scarab_picture(40)
     for i in range(frames):
-        t = i / (frames - 1)
+        p = i / (frames - 1)
         cell = Image.new("RGBA", (h, h), (0, 0, 0, 0))
         if direction == "exit":
             # The king shrinks into the dust; the last frame is empty.
             if i < frames - 1:
-                k = king.resize((max(1, int(40 * (1 - t))),) * 2, Image.LANCZOS)
-                cell = d.centred(cell, k)
-                cell = d.over(cell, dust_cloud(h, t, (key, i)))
+                k = king.resize((max(1, int(40 * (1 - p))),) * 2, Image.LANCZOS)
+                cell = d.over(d.centred(cell, k), dust_cloud(h, p, (key, i)))
         else:
-            # The dust settles around the king, who stands alone in the last frame.
+            # The king appears out of the dust and stands alone in the last frame.
+            cell = d.centred(cell, d.scale_alpha(king, p))
             if i < frames - 1:
-                cell = d.over(cell, dust_cloud(h, 1 - t * 0.8, (key, i)))
-            cell = d.centred(cell, d.scale_alpha(king, min(1.0, t * 1.25)) if i < frames - 1 else king)
+                cell = d.over(cell, dust_cloud(h, p, (key, i)))
         strip.paste(cell, (i * h, 0))
     return strip
 

@@ -26,8 +26,9 @@ def sandstone(w, h, key, period=None):
 
 def parchment(w, h, key, period=None, dark=False):
     pw, ph = period or (w, h)
-    light, mid = (d.PAPYRUS_DARK, d.PAPYRUS) if not dark else ((150, 120, 90), (196, 170, 136))
-    tex = d.texture(pw, ph, (key, "parchment"), [(0, light), (0.6, mid), (1, d.mix(mid, d.WHITE, .3))],
+    light, mid = (d.mix(d.PAPYRUS, d.PAPYRUS_DARK, 0.55), d.PAPYRUS) if not dark else \
+        ((160, 132, 100), (196, 170, 136))
+    tex = d.texture(pw, ph, (key, "parchment"), [(0, light), (0.6, mid), (1, d.mix(mid, d.WHITE, .2))],
                     cell=max(4, min(pw, ph) // 3))
     fibres = d.noise(pw, ph, 2, (key, "fibres"), 1).resize((pw, ph))
     fibres = fibres.filter(ImageFilter.BoxBlur(1)).point(lambda v: 40 if v > 190 else 0)
@@ -124,8 +125,8 @@ def scene(w, h, key, sky="dusk", horizon=0.62, pyramids=(), palms=(), river=Fals
         sx, sy, sr, scol = sun
         glow = Image.new("RGBA", (w, h), (0, 0, 0, 0))
         gd = ImageDraw.Draw(glow)
-        gd.ellipse((sx - sr * 2.5, sy - sr * 2.5, sx + sr * 2.5, sy + sr * 2.5), fill=d.with_alpha(scol, 90))
-        img = d.over(img, glow.filter(ImageFilter.GaussianBlur(sr)))
+        gd.ellipse((sx - sr * 1.6, sy - sr * 1.6, sx + sr * 1.6, sy + sr * 1.6), fill=d.with_alpha(scol, 70))
+        img = d.over(img, glow.filter(ImageFilter.GaussianBlur(sr * 0.6)))
         dr = ImageDraw.Draw(img)
         dr.ellipse((sx - sr, sy - sr, sx + sr, sy + sr), fill=d.with_alpha(scol))
     far = d.mix(bottom, (80, 50, 40), 0.45)
@@ -717,8 +718,7 @@ def illustration(w, h, key, kind):
     img = vignette(img, 0.3)
     mask = Image.new("L", (w, h), 0)
     md = ImageDraw.Draw(mask)
-    md.ellipse((0, 0, w - 1, h - 1), fill=255)
-    md.rounded_rectangle((30, 10, w - 31, h - 11), 40, fill=255)
+    md.rounded_rectangle((4, 4, w - 5, h - 5), 36, fill=255)
     img.putalpha(mask)
     if kind == "tutorial":
         # The winding path on which the lesson stones stand.

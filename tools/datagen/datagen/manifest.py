@@ -200,9 +200,9 @@ for _who in ADVISORS:
 # --- sprites --------------------------------------------------------------
 
 image("scarab", 40, 40, "scarab", BINARY)
-image("exit_poof", 6 * 64, 64, "poof", BINARY, attrs={"cols": 6, "rows": 1,
+image("exit_poof", 6 * 64, 64, "poof", GRADED, attrs={"cols": 6, "rows": 1,
       "framedelay": 5, "anim": "once"}, direction="exit")
-image("enter_poof", 6 * 64, 64, "poof", BINARY, attrs={"cols": 6, "rows": 1,
+image("enter_poof", 6 * 64, 64, "poof", GRADED, attrs={"cols": 6, "rows": 1,
       "framedelay": 5, "anim": "once"}, direction="enter")
 image("minion", 12, 16, "figure", BINARY, who="minion")
 image("Barbarian", 12, 16, "figure", BINARY, who="barbarian")
