@@ -72,7 +72,10 @@ def packed(files):
     fonts' metrics and sounds stay loose, as the engine reads them."""
     pictures = {p: b for p, b in files.items() if p.endswith((".gif", ".jpg"))}
     loose = {p: b for p, b in files.items() if p not in pictures}
-    loose[pack.PACK_NAME] = pack.build({os.path.basename(p): b for p, b in pictures.items()})
+    items = {os.path.basename(p): b for p, b in pictures.items()}
+    if len(items) != len(pictures):
+        raise ValueError("two pictures share a file name")
+    loose[pack.PACK_NAME] = pack.build(items)
     return loose
 
 

@@ -550,6 +550,29 @@ REGISTERED_VARIANTS = [
     "MountainCity", "Nile", "Plague",
 ]
 
+# The game's events: scenario messages name them, and a sound named like one
+# would play at every such event.
+GAME_EVENTS = [
+    "NewGame", "ContinueGame", "BeginLevel", "StartLevelVariant", "ReadyToStartExplorePhase",
+    "StartExplorePhase", "StartGatherPhase", "StartGatherTroopsClock", "TickGatherTroopsClock",
+    "EndLevel", "LoseGame", "LeaveAdvisor", "WinLevel", "GainAdvisor", "GainScoreBonus",
+    "WinObelisk", "WinGame", "DefeatBarbariansWithObelisk", "DefeatBarbariansWithoutObelisk",
+    "AdvanceLevel", "BeginTurn", "InvalidMove", "FreeMove", "BuildRoad", "ClearForest",
+    "AddMiners", "EnforceMapInvariants", "EndTurn", "RevealTile", "FindLandmark",
+    "FindEntryPoint", "RevealMapTechTile", "FoundZarun", "FoundObelisk", "GainZarunLetter",
+    "GainBonusTurns", "GainBonusTech", "GainFollowers", "GainSepabeeFollowers",
+    "SpendFollowers", "GainScarabPower", "FindTreasure", "ThwartSaboteur",
+    "FindSaboteurTooLate", "SabotageCity", "ComputeMiningRate", "WorkInMines", "AcquireTech",
+    "StartMining", "NewCityConnection", "CityConnectionDestroyed", "CreateCityConnection",
+    "PermitCityGrowth", "GrowCity", "SendTroops", "ReceiveTroops", "ComputeStartingBarbarians",
+    "ForceMultiHorde", "ComputeBarbarianPath", "StartBarbarianAssault", "RevealCairn",
+    "StartBattle", "FirstStrike", "EndBattleRoundBarbarians", "EndBattleRoundDefenders",
+    "SackCity", "LoseNextAdvisor", "DefeatBarbarianHorde", "StartObeliskBattle",
+    "SmiteBarbariansWithObelisk", "SmiteBarbariansWithScarab", "ContinueObeliskBattle",
+    "MoveBarbarianHorde", "RetreatBarbarians", "LoseScarabPower", "ChooseCapitalCity",
+    "CoverTileWithDarkness", "FirstBornGrowCity", "DecayField", "MeteorStrike", "InfectCity",
+]
+
 # --- text tables --------------------------------------------------------------
 
 TUTORIAL_LESSONS = ["Roads", "Storm", "Followers", "Fields", "Zarun", "Mountains",

@@ -8,6 +8,7 @@ run into a temporary folder; a second run must give the same bytes."""
 import io
 import os
 import re
+import shutil
 import struct
 import sys
 import tempfile
@@ -20,9 +21,10 @@ sys.path.insert(0, os.path.dirname(HERE))
 
 from PIL import Image  # noqa: E402
 
-from datagen import build, manifest, texts  # noqa: E402
+from datagen import build, manifest, pack, texts  # noqa: E402
 
 _RUNS = {}
+_TEMPORARY = []
 
 
 def generated(key):
@@ -33,9 +35,15 @@ def generated(key):
             _RUNS[key] = given
         else:
             folder = tempfile.mkdtemp(prefix="datagen-%s-" % key)
+            _TEMPORARY.append(folder)
             build.generate(folder)
             _RUNS[key] = folder
     return _RUNS[key]
+
+
+def tearDownModule():
+    for folder in _TEMPORARY:
+        shutil.rmtree(folder, ignore_errors=True)
 
 
 def data_path(*parts):
@@ -275,6 +283,19 @@ class Completeness(unittest.TestCase):
                     clashes.append(base)
         self.assertEqual(clashes, [])
 
+    def test_file_names_differ_in_more_than_letter_case(self):
+        # Loose files are found without regard to case.
+        seen = {}
+        for path in listed_files(generated("main")):
+            key = os.path.basename(path).lower()
+            self.assertNotIn(key, seen, "%s and %s" % (path, seen.get(key)))
+            seen[key] = path
+
+    def test_no_sound_is_named_like_an_event(self):
+        # It would play at every such event.
+        events = {e.lower() for e in manifest.GAME_EVENTS}
+        self.assertEqual([s.name for s in manifest.SOUNDS if s.name.lower() in events], [])
+
     def test_sound_table_and_fallback_font_are_present(self):
         sounds = {s.name for s in manifest.SOUNDS}
         self.assertEqual(len(manifest.SOUND_TABLE), 82)
@@ -466,6 +487,7 @@ class Fonts(unittest.TestCase):
                 self.assertEqual(bytes(c for c, _, _ in m["entries"]), spec.chars.encode("latin-1"))
                 for _, x, w in m["entries"]:
                     self.assertLessEqual(x + w, g["size"][0])
+                    self.assertGreater(w, 0)  # a glyph of width 0 could not be typed
                 self.assertEqual(m["kerning"] is not None, spec.mode == 2)
 
     def test_laid_out_strips_fit_one_texture(self):
@@ -565,9 +587,59 @@ class Scripts(unittest.TestCase):
                     for message in lv.findall("message"):
                         self.assertLessEqual(len(message.get("text").replace("\\n", "\n")), 1023)
 
+    def test_event_messages_name_events(self):
+        events = {e.lower() for e in manifest.GAME_EVENTS}
+        for name in manifest.SCRIPTS:
+            for message in self.load(name).findall("message"):
+                self.assertIn(message.get("event").lower(), events, name)
+
     def test_campaign_order(self):
         self.assertEqual(manifest.CAMPAIGN, ["high_mountains", "cities", "up_the_nile", "jungle",
                                              "heretic", "cursed", "plagues", "random"])
+
+
+def read_pack(data):
+    """The items of a resource pack, read and checked as the engine reads it."""
+    if len(data) < 24 or data[:16] != b"VOrbELanDIX-paCk" or data[16:20] != b"sb0X":
+        raise ValueError("bad header")
+    size = len(data)
+    d_offset = struct.unpack("<I", data[20:24])[0]
+    if data[-4:] != b"sb0X":
+        raise ValueError("bad trailer")
+    if d_offset == 0:
+        d_offset = struct.unpack("<I", data[-8:-4])[0]
+    if d_offset % 4 or d_offset < 8 or d_offset > size - 12:
+        raise ValueError("bad directory offset")
+    if data[d_offset:d_offset + 4] != b"sb0X":
+        raise ValueError("bad directory tag")
+    length = struct.unpack("<I", data[d_offset + 4:d_offset + 8])[0]
+    if length % 4 or d_offset + length > size - 4:
+        raise ValueError("bad directory length")
+    directory, pos, items = data[d_offset + 8:d_offset + 8 + length], 0, {}
+    while pos < length:
+        offset, item_size, n = struct.unpack("<III", directory[pos:pos + 12])
+        end = pos + 12 + n + (-n % 4)
+        if end > length:
+            raise ValueError("entry runs past the directory")
+        items[directory[pos + 12:pos + 12 + n].decode("ascii")] = data[offset:offset + item_size]
+        pos = end
+    return items
+
+
+class Pack(unittest.TestCase):
+    def test_items_read_back_with_their_names_and_bytes(self):
+        items = {"a.gif": b"GIF89a-one", "button_12.gif": b"x" * 7, "abc.jpg": b"\xff\xd8\xff\xd9"}
+        self.assertEqual(read_pack(pack.build(items)), items)
+
+    def test_an_empty_pack_is_valid(self):
+        self.assertEqual(read_pack(pack.build({})), {})
+
+    def test_pictures_move_into_the_pack_and_the_rest_stays_loose(self):
+        files = {"Images/a.gif": b"1", "Images/a_.gif": b"2", "Fonts/f_mask.gif": b"3", "f.txt": b"4",
+                 "Sounds/s.wav": b"5"}
+        loose = build.packed(files)
+        self.assertEqual(sorted(loose), sorted([pack.PACK_NAME, "Sounds/s.wav", "f.txt"]))
+        self.assertEqual(read_pack(loose[pack.PACK_NAME]), {"a.gif": b"1", "a_.gif": b"2", "f_mask.gif": b"3"})
 
 
 if __name__ == "__main__":
