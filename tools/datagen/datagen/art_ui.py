@@ -361,9 +361,12 @@ def cursor(w, h, key, shape):
 
 MAP_REGION = (254, 27, 764, 537)
 PANEL_REGION = (14, 419, 230, 541)
-COUNTERS = [(5, 76, 165, 130), (29, 363, 96, 390), (148, 363, 215, 390), (202, 70, 246, 95)]
+# The light counters are drawn over black; the level line is dark text on a
+# parchment plate, which the renderer draws first (the HUD before its values).
+COUNTERS = [(29, 363, 96, 390), (148, 363, 215, 390), (202, 70, 246, 95)]
+LEVEL_PLATE = (5, 76, 165, 130)
 TECH_BAR = (295, 550, 739, 571)
-PAINTING = (10, 120, 250, 345)
+PAINTING = (10, 136, 250, 345)
 GLYPH_SLOTS = [(769, 495 - 44 * k, 799, 539 - 44 * k) for k in range(12)]
 
 
@@ -399,6 +402,9 @@ def hud_frame(w, h, key):
     from .art_sprites import scarab_picture
     img.alpha_composite(scarab_picture(24), (178, 71))
     img = d.relief(img, 1.0)
+    x0, y0, x1, y1 = LEVEL_PLATE
+    img.alpha_composite(parchment(x1 - x0, y1 - y0, "level-plate"), (x0, y0))
+    bevel_box(img, (x0, y0, x1 - 1, y1 - 1), d.GOLD, 2)
     windows = [MAP_REGION, PANEL_REGION, TECH_BAR, PAINTING] + COUNTERS
     for box in windows:
         bevel_box(img, (box[0], box[1], box[2] - 1, box[3] - 1), d.GOLD, 2)

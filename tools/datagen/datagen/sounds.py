@@ -482,10 +482,12 @@ def music(key, tune):
 
 # --- files ------------------------------------------------------------------------
 
-def pcm(channels, peak=0.85):
-    """Interleaved little-endian 16-bit samples, scaled to the given peak."""
+def pcm(channels, peak=0.85, loudness=0.2):
+    """Interleaved little-endian 16-bit samples, scaled to the given peak, or
+    lower when that would make a long, full sound louder than the rest."""
     top = max(max(abs(v) for v in ch) for ch in channels) or 1.0
-    scale = 32767 * peak / top
+    rms = math.sqrt(sum(v * v for v in channels[0]) / len(channels[0])) or 1.0
+    scale = min(32767 * peak / top, 32767 * loudness / rms)
     frames = array.array("h")
     for frame in zip(*channels):
         frames.extend(int(round(v * scale)) for v in frame)
