@@ -3,7 +3,7 @@ portraits and the animated effects (frame strips and numbered frames)."""
 
 import math
 
-from PIL import Image, ImageChops, ImageFilter
+from PIL import Image, ImageFilter
 
 from . import draw as d
 from .paint import painter
@@ -160,7 +160,7 @@ def glowing_letter(w, h, key, letter):
     c.text((w / 2, h / 2 + 2), letter, "DejaVuSerif-Bold.ttf", 50, d.with_alpha(d.GOLD_LIGHT),
            stroke=2.5, stroke_fill=d.with_alpha(d.GOLD_DARK))
     mark = d.relief(c.finish(), 2.0, 1.2)
-    return d.over(d.glow(mark.getchannel("A"), 5, (255, 220, 110), 1.3), mark)
+    return d.haloed(mark, 5, (255, 220, 110), 1.3)
 
 
 # --- glyphs ------------------------------------------------------------------------------------
@@ -220,7 +220,7 @@ def glyph(w, h, key, index, stone):
     pic = d.relief(c.finish(), 2.5, max(0.8, w / 40))
     if stone:
         return d.binarize(pic)
-    return d.over(d.glow(pic.getchannel("A"), 5, (255, 226, 140), 0.9), pic)
+    return d.haloed(pic, 5, (255, 226, 140), 0.9)
 
 
 # --- city items ------------------------------------------------------------------------------------
@@ -286,7 +286,7 @@ def treasure_frame(w, h, key, inner):
     for x, y in ((3, 3), (w - 4, 3), (3, h - 4), (w - 4, h - 4)):
         c.ellipse((x - 2.5, y - 2.5, x + 2.5, y + 2.5), fill=d.with_alpha(d.LAPIS_LIGHT))
     frame = d.relief(c.finish(), 1.5, 0.8)
-    return d.over(d.glow(frame.getchannel("A"), 2, (255, 230, 150), 0.8), frame)
+    return d.haloed(frame, 2, (255, 230, 150), 0.8)
 
 
 # --- technologies -----------------------------------------------------------------------------------
@@ -386,7 +386,7 @@ def sparkle(w, h, key):
         c = d.Canvas(h, h)
         c.polygon(d.star(8, 8, size, size * 0.25, 4, -90 + i * 10), fill=(255, 250, 220, 255))
         star = c.finish()
-        cell = d.over(d.glow(star.getchannel("A"), 1.5, (255, 230, 140), 1.4), star)
+        cell = d.haloed(star, 1.5, (255, 230, 140), 1.4)
         strip.paste(cell, (i * h, 0))
     return strip
 
@@ -407,7 +407,7 @@ def fire(w, h, key):
             pts.append((16 + 12 * scale, 39))
             c.polygon(pts, fill=d.with_alpha(col, 235))
         flame = c.finish().filter(ImageFilter.GaussianBlur(0.6))
-        strip.paste(d.over(d.glow(flame.getchannel("A"), 3, (255, 120, 20), 0.6), flame),
+        strip.paste(d.haloed(flame, 3, (255, 120, 20), 0.6),
                     (i * 32, 0))
     return strip
 
@@ -422,7 +422,7 @@ def zap(w, h, key, frame, frames):
         c.ellipse((x - 3.5, y - 3.5, x + 3.5, y + 3.5), fill=(170, 220, 255, 255))
     c.ellipse((10, 10, 22, 22), fill=(230, 245, 255, 255))
     core = c.finish()
-    return d.over(d.glow(core.getchannel("A"), 4, (90, 170, 255), 1.6), core)
+    return d.haloed(core, 4, (90, 170, 255), 1.6)
 
 
 @painter("bang")
@@ -437,14 +437,13 @@ def bang(w, h, key, frame, frames):
     c.polygon(d.star(cx, cy, outer * 0.6, outer * 0.35, 7, r.random() * 40),
               fill=d.with_alpha((255, 240, 160), int(255 * (1 - t))))
     burst = c.finish()
-    return d.over(d.glow(burst.getchannel("A"), 3, (255, 110, 30), 0.8 * (1 - t * 0.5)), burst)
+    return d.haloed(burst, 3, (255, 110, 30), 0.8 * (1 - t * 0.5))
 
 
 @painter("smoke")
 def smoke(w, h, key, frame, frames):
     t = (frame - 1) / (frames - 1)
     c = d.Canvas(w, h)
-    r = d.rng(key.rstrip("0123456789"))
     for k in range(9):
         rise = (k / 9.0 + t) % 1.0
         x = w / 2 + math.sin(rise * 6 + k) * 6 * rise
@@ -468,7 +467,7 @@ def lightning(w, h, key, index):
     branch = pts[3]
     c.line([branch, (branch[0] + r.uniform(-8, 8), branch[1] + 10)], fill=(255, 255, 240, 255), width=1.2)
     bolt = c.finish()
-    return d.over(d.glow(bolt.getchannel("A"), 2.5, (150, 190, 255), 1.8), bolt)
+    return d.haloed(bolt, 2.5, (150, 190, 255), 1.8)
 
 
 @painter("meteor")
@@ -478,7 +477,7 @@ def meteor(w, h, key):
     c.ellipse((4, 14, 20, 30), fill=(110, 70, 50, 255))
     c.ellipse((7, 17, 14, 24), fill=(160, 110, 80, 255))
     rock = c.finish()
-    return d.over(d.glow(rock.getchannel("A"), 3, (255, 120, 20), 1.4), rock)
+    return d.haloed(rock, 3, (255, 120, 20), 1.4)
 
 
 @painter("vermin")

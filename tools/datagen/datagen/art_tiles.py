@@ -304,14 +304,13 @@ def mountain_height(joins, scale=2, notch=None):
 
 def rock_picture(height, alpha_floor=0.2):
     """Colours a height field as sunlit sandstone; alpha from the height."""
-    n = height.width
     grey = height.point(lambda v: v * 255).convert("L")
     colour = d.ramp(grey, [(0.0, (96, 62, 38)), (0.3, (146, 100, 62)),
                            (0.65, (186, 146, 102)), (1.0, (226, 202, 162))])
     lit = d.apply_shade(colour, d.shade(grey.filter(ImageFilter.GaussianBlur(1.4)), 14.0))
     lit = lit.convert("RGBA")
-    lit.putalpha(grey.point(lambda v: 255 if v > alpha_floor * 255 + 8 else
-                            (0 if v < alpha_floor * 255 - 8 else int((v - alpha_floor * 255 + 8) * 16))))
+    floor = alpha_floor * 255
+    lit.putalpha(grey.point(lambda v: max(0, min(255, int((v - floor + 8) * 16)))))
     return d.downsample(lit, (CELL, CELL))
 
 

@@ -184,7 +184,7 @@ def gold_text(text, face, px, glow=True, fill=d.GOLD_LIGHT, edge=d.GOLD_DARK):
                      stroke_fill=d.with_alpha(edge), pad=max(4, px // 4))
     t = d.relief(t, 2.0, max(0.8, px / 40))
     if glow:
-        t = d.over(d.glow(t.getchannel("A"), max(2, px // 10), (255, 210, 110), 0.7), t)
+        t = d.haloed(t, max(2, px // 10), (255, 210, 110), 0.7)
     return t
 
 
@@ -791,6 +791,14 @@ def slider_frame(w, h, key):
     return d.binarize(d.relief(c.finish(), 1.5, 1.0))
 
 
+def finish_button(c, state, blur=1.2):
+    """A bevelled button picture; the hover state glows."""
+    pic = d.relief(c.finish(), 2.0, blur)
+    if state == "over":
+        pic = d.haloed(pic, 2, (255, 230, 140), 0.9)
+    return d.binarize(pic)
+
+
 def state_colours(state):
     return {"up": (d.SAND, d.INK), "over": (d.GOLD_LIGHT, d.INK), "down": (d.LAPIS_LIGHT, d.WHITE),
             "disabled": ((150, 144, 136), (90, 86, 80))}[state]
@@ -804,10 +812,7 @@ def lesson_stone(w, h, key, number, state):
     c.ellipse((5, 4, w - 6, h - 6), fill=d.with_alpha(fill))
     c.ellipse((3, 3, w - 4, h - 4), outline=d.with_alpha(d.GOLD_DARK), width=2)
     c.text((w / 2, h / 2), str(number), SERIF, 20, d.with_alpha(ink))
-    pic = d.relief(c.finish(), 2.0, 1.2)
-    if state == "over":
-        pic = d.over(d.glow(pic.getchannel("A"), 2, (255, 230, 140), 0.9), pic)
-    return d.binarize(pic)
+    return finish_button(c, state)
 
 
 MARKER_ICONS = ["mountain", "city", "river", "palm", "temple", "skull", "locust", "dice"]
@@ -859,10 +864,7 @@ def campaign_marker(w, h, key, number, scenario, state):
     c.rect((3, 4, w - 4, h - 5), outline=d.with_alpha(d.GOLD_DARK), width=2, radius=20)
     marker_icon(c, MARKER_ICONS[number - 1], 30, h / 2, d.with_alpha(ink))
     c.text((68, h / 2), str(number), SERIF, 22, d.with_alpha(ink))
-    pic = d.relief(c.finish(), 2.0, 1.2)
-    if state == "over":
-        pic = d.over(d.glow(pic.getchannel("A"), 2, (255, 230, 140), 0.9), pic)
-    return d.binarize(pic)
+    return finish_button(c, state)
 
 
 @painter("arrow_button")
@@ -877,10 +879,7 @@ def arrow_button(w, h, key, direction, state):
            "up": [(cx, cy - s), (cx - s, cy + s * 0.8), (cx + s, cy + s * 0.8)],
            "down": [(cx, cy + s), (cx - s, cy - s * 0.8), (cx + s, cy - s * 0.8)]}[direction]
     c.polygon(pts, fill=d.with_alpha(fill))
-    pic = d.relief(c.finish(), 2.0, 1.0)
-    if state == "over":
-        pic = d.over(d.glow(pic.getchannel("A"), 2, (255, 230, 140), 0.9), pic)
-    return d.binarize(pic)
+    return finish_button(c, state, 1.0)
 
 
 @painter("menu_button_sheet")
@@ -906,7 +905,7 @@ def menu_button_sheet(w, h, key, text):
         cell = d.over(cell, d.shadow(tablet, (3, 3), 2, 0.5), (6 + offset, 6 + offset))
         cell.alpha_composite(tablet, (6 + offset, 6 + offset))
         if glow:
-            cell = d.over(d.glow(cell.getchannel("A"), 4, (255, 220, 120), glow), cell)
+            cell = d.haloed(cell, 4, (255, 220, 120), glow)
         sheet.paste(cell, (i * cw, 0))
     return d.binarize(sheet)
 

@@ -300,6 +300,11 @@ def glow(mask, radius, color, strength=1.0):
     return out
 
 
+def haloed(rgba, radius, color, strength=1.0):
+    """The picture over a glow of its own shape."""
+    return over(glow(rgba.getchannel("A"), radius, color, strength), rgba)
+
+
 def binarize(rgba, threshold=128):
     out = rgba.copy()
     out.putalpha(rgba.getchannel("A").point(lambda v: 255 if v >= threshold else 0))

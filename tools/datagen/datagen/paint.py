@@ -14,6 +14,11 @@ def painter(key):
 
 
 def paint(spec):
-    from . import art_sprites, art_tiles, art_ui  # noqa: F401  (they register themselves)
     w, h = spec.size
     return PAINTERS[spec.art](w, h, spec.name, **spec.params)
+
+
+# The painters register themselves as their modules load.
+from . import art_sprites, art_tiles, art_ui  # noqa: E402
+
+ART_MODULES = (art_sprites, art_tiles, art_ui)

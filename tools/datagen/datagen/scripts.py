@@ -56,7 +56,7 @@ CONTENT = {
                   message="The barbarians have built a fort.\\n\\nThey gather there and march out from "
                           "every cairn around it."),
             level("frontier_raids", "The Frontier"),
-            level("CapitalAndFort", "Capital and Fort", repeat_count=1, default_message=1,
+            level("CapitalAndFort", "Capital and Fort", repeat_count=2, default_message=1,
                   message="Now both stand in one land: your capital and their fort."),
             level("frontier_raids", "The Long War"),
         ]),
