@@ -269,40 +269,47 @@ def segment_distance(px, py, ax, ay, bx, by):
     return math.hypot(px - ax - t * vx, py - ay - t * vy)
 
 
+PAD = 4  # pixels of the neighbours' edges that the shading looks at
+
+
 def mountain_height(joins, scale=2, notch=None):
-    """Height field 0..1 (as an 'F' image at scale x the cell) of a craggy peak
-    with ridges running out through the joined sides."""
+    """Height field 0..1 (an 'F' image at scale x the cell, with PAD cell pixels
+    around it) of a craggy peak with ridges running out through the joined sides."""
     sides = sides_of(joins)
     n = CELL * scale
+    pad = PAD * scale
     rough = d.noise(n, n, 6 * scale, "rock-rough", 3, detail=0.5).load()
     fine = d.noise(n, n, 2 * scale, "rock-fine", 2).load()
     cx, cy = 25.5, 28.0
     r = d.rng("peaks", joins)
-    peaks = [(cx + r.uniform(-8, 8), cy + r.uniform(-7, 4), r.uniform(8, 11), r.uniform(0.72, 0.88))
-             for _ in range(3)] + [(cx, cy - 2, 14.0 if sides else 20.0, 0.95)]
+    peaks = [(cx + r.uniform(-8, 8), cy + r.uniform(-7, 4), r.uniform(11, 15), r.uniform(0.72, 0.84))
+             for _ in range(3)] + [(cx, cy - 2, 21.0 if sides else 24.0, 0.82 if sides else 1.0)]
 
     def height(x, y):
-        px, py = (x + 0.5) / scale, (y + 0.5) / scale
+        px, py = (x - pad + 0.5) / scale, (y - pad + 0.5) / scale
         hgt = 0.0
-        for qx, qy, qr, qh in peaks:
-            hgt = max(hgt, qh * max(0.0, 1.0 - math.hypot(px - qx, (py - qy) * 1.1) / qr))
+        if 0 <= px < CELL and 0 <= py < CELL:
+            for qx, qy, qr, qh in peaks:
+                hgt = max(hgt, qh * max(0.0, 1.0 - math.hypot(px - qx, (py - qy) * 1.1) / qr))
         for s in sides:
             ex, ey = RIDGE_ENDS[s]
             dist = segment_distance(px, py, cx, cy, ex, ey)
-            hgt = max(hgt, 0.72 * max(0.0, 1.0 - dist / 16.0))
+            hgt = max(hgt, 0.74 * max(0.0, 1.0 - dist / 24.0))
         if notch:
             # A pass: the range is cut down along the crossing direction.
             off = abs(py - cy) if notch == "EW" else abs(px - cx)
             hgt = min(hgt, 0.1 + 0.045 * off)
-        crag = 1.0 - abs(rough[x, y] / 127.5 - 1.0)
-        return hgt * (0.88 + 0.2 * crag) + 0.05 * (fine[x, y] / 255.0 - 0.5) * min(1.0, hgt * 4)
+        nx, ny = (x - pad) % n, (y - pad) % n
+        crag = 1.0 - abs(rough[nx, ny] / 127.5 - 1.0)
+        return hgt * (0.88 + 0.2 * crag) + 0.05 * (fine[nx, ny] / 255.0 - 0.5) * min(1.0, hgt * 4)
 
-    img = Image.new("F", (n, n))
-    img.putdata([height(x, y) for y in range(n) for x in range(n)])
+    size = n + 2 * pad
+    img = Image.new("F", (size, size))
+    img.putdata([height(x, y) for y in range(size) for x in range(size)])
     return img
 
 
-def rock_picture(height, alpha_floor=0.2):
+def rock_picture(height, alpha_floor=0.2, scale=2):
     """Colours a height field as sunlit sandstone; alpha from the height."""
     grey = height.point(lambda v: v * 255).convert("L")
     colour = d.ramp(grey, [(0.0, (96, 62, 38)), (0.3, (146, 100, 62)),
@@ -311,6 +318,8 @@ def rock_picture(height, alpha_floor=0.2):
     lit = lit.convert("RGBA")
     floor = alpha_floor * 255
     lit.putalpha(grey.point(lambda v: max(0, min(255, int((v - floor + 8) * 16)))))
+    pad = PAD * scale
+    lit = lit.crop((pad, pad, lit.width - pad, lit.height - pad))
     return d.downsample(lit, (CELL, CELL))
 
 
