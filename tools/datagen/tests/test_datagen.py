@@ -6,6 +6,7 @@ The folder is ZARUN_DATA_DIR (the build's game folder) when set, else a fresh
 run into a temporary folder; a second run must give the same bytes."""
 
 import io
+import json
 import os
 import re
 import shutil
@@ -302,6 +303,15 @@ class Completeness(unittest.TestCase):
         self.assertEqual([n for n, _, _ in manifest.SOUND_TABLE if n not in sounds], [])
         self.assertTrue(os.path.isfile(data_path("arial10.txt")))
         self.assertTrue(os.path.isfile(data_path("Fonts", "arial10.gif")))
+
+
+class ManifestFile(unittest.TestCase):
+    @unittest.skipUnless(os.environ.get("DATAGEN_MANIFEST"), "the build writes the manifest")
+    def test_written_manifest_is_the_table_of_names(self):
+        with open(os.environ["DATAGEN_MANIFEST"], encoding="utf-8") as f:
+            written = json.load(f)
+        self.assertEqual(written, json.loads(json.dumps(manifest.as_json())))
+        self.assertEqual(len(written["images"]), len(manifest.IMAGES))
 
 
 class ResourceList(unittest.TestCase):
