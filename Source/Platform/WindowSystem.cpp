@@ -526,7 +526,7 @@ void SetWindowRect(HWND window, const sScreenRect& rect)
     int top = 0, left = 0, bottom = 0, right = 0;
     SDL_GetWindowBordersSize(record->sdl, &top, &left, &bottom, &right);
     SDL_SetWindowPosition(record->sdl, rect.left + left, rect.top + top);
-    SDL_SetWindowSize(record->sdl, rect.right - rect.left - left - right, rect.bottom - rect.top - top - bottom);
+    SDL_SetWindowSize(record->sdl, rect.Width() - left - right, rect.Height() - top - bottom);
     ShowWindow(window, SW_SHOW);
 }
 

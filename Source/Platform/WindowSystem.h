@@ -6,6 +6,7 @@
 // events, mouse moves merged into the latest position), then one paint per window that was exposed.
 // Everything here runs on the main thread.
 
+#include "Platform/DisplayWindow.h"
 #include "Platform/WindowMessages.h"
 
 #include <SDL.h>
@@ -15,14 +16,7 @@
 
 namespace Platform
 {
-// A rectangle by its edges, right and bottom exclusive.
-struct sScreenRect
-{
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
+using sScreenRect = sDisplayRect;  // by its edges, right and bottom exclusive
 
 // --- classes and windows ---------------------------------------------------------------------------------
 struct sWindowClass

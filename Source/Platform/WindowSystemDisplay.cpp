@@ -4,24 +4,13 @@
 
 namespace Platform
 {
-namespace
-{
-sDisplayRect ToDisplay(const sScreenRect& rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
-}
-
 SDL_Window* cSystemDisplayWindow::GetSdlWindow() const { return Platform::GetSdlWindow(m_window); }
 
-sDisplayRect cSystemDisplayWindow::GetClientRectOnScreen() const
-{
-    return ToDisplay(Platform::GetClientRectOnScreen(m_window));
-}
+sDisplayRect cSystemDisplayWindow::GetClientRectOnScreen() const { return Platform::GetClientRectOnScreen(m_window); }
 
-sDisplayRect cSystemDisplayWindow::GetWindowRect() const { return ToDisplay(Platform::GetWindowRect(m_window)); }
+sDisplayRect cSystemDisplayWindow::GetWindowRect() const { return Platform::GetWindowRect(m_window); }
 
-void cSystemDisplayWindow::SetWindowRect(const sDisplayRect& rect)
-{
-    Platform::SetWindowRect(m_window, {rect.left, rect.top, rect.right, rect.bottom});
-}
+void cSystemDisplayWindow::SetWindowRect(const sDisplayRect& rect) { Platform::SetWindowRect(m_window, rect); }
 
 void cSystemDisplayWindow::SetFrame(eWindowFrame frame) { SetWindowFramed(m_window, frame == eWindowFrame::Framed); }
 
