@@ -16,7 +16,6 @@
 #include "Game/Rules/TileMap.h"
 #include "Objects/Goals.h"
 #include "Objects/SpriteObject.h"
-#include "Objects/Tasks.h"
 #include "Util/InternedName.h"
 #include "Util/RandomNumberStream.h"
 
@@ -96,6 +95,21 @@ sFleeingFigure DrawFleeingFigure()
     return figure;
 }
 
+// Waits out its seconds of the object's own time, which stands still while the game is paused.
+class cFleeingDelayTask final : public IObjectAgent
+{
+public:
+    explicit cFleeingDelayTask(float seconds) : m_seconds(seconds) {}
+    int Update(IObject*, float dt) override
+    {
+        m_seconds -= dt;
+        return m_seconds > 0.0f ? 0 : AGENT_FINISHED;
+    }
+
+private:
+    float m_seconds;
+};
+
 // A sprite that runs off while it waits out its delay, then fades out.
 void SpawnFleeingFigure(const sVector2& from, const sFleeingFigure& figure)
 {
@@ -115,8 +129,7 @@ void SpawnFleeingFigure(const sVector2& from, const sFleeingFigure& figure)
                              from.y + figure.direction.y * kFigureDistance};
     // The run goes on beside the delay; the lifetime's fade waits only for the delay.
     sprite->AddParallelTask(CreateLocationGoalAtSpeed(target, figure.speed, EASE_LINEAR));
-    unsigned clock = 0;
-    sprite->AddTask(new cTimeDelayedSemaphoreTask(&clock, figure.delay));
+    sprite->AddTask(new cFleeingDelayTask(figure.delay));
     int id = 0;
     CommitNewObject(&id, sprite);
 }
