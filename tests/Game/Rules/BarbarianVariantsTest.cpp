@@ -30,6 +30,19 @@ cTestHandler g_capitalConsumes("CombinedTestCapitalConsumes", CapitalCityVariant
 cTestHandler g_bothFort("CombinedTestBoth", BarbarianFortVariant::EventMap(), EVENT_CONSUMED);
 cTestHandler g_bothCapital("CombinedTestBoth", CapitalCityVariant::EventMap(), EVENT_HANDLED);
 
+TEST(BuiltInVariantTest, EachIsRegisteredUnderItsName)
+{
+    for (const char* name : {"ArmedBarbarians", "BarbarianFort", "CapitalCity", "CapitalAndFort", "BonusLevel"}) {
+        IZarunGameVariant* variant = FindGameVariant(InternName(name));
+        ASSERT_NE(variant, nullptr) << name;
+        EXPECT_EQ(variant->GetName(), InternName(name));
+        const char* title = "x";
+        const char* abstract = "y";
+        EXPECT_EQ(variant->GetTitle(&title, &abstract), 1);
+        EXPECT_EQ(variant->ChooseLevelVariant(nullptr, nullptr, nullptr), nullptr);
+    }
+}
+
 using ArmedBarbariansTest = VariantTest;
 
 TEST_F(ArmedBarbariansTest, EquipmentComesFromTheScriptedLevelOrIsBowAndHelmet)
