@@ -2,6 +2,7 @@
 // The map parameters of a level and the generator context that the game and the variants build maps with.
 
 #include <cstdint>
+#include <vector>
 
 #include "Util/Geometry.h"
 
@@ -100,10 +101,16 @@ private:
     float Random();
     int RandomInt(int count);
     const ITileFilter& EntranceFilter() const;
+    template <class Attempt> bool RunAttempts(Attempt attempt);
     bool RandomMapAttempt();
     bool BonusLevelMapAttempt();
     bool TutorialMapAttempt(int step);
+    void PlaceTutorialZarun(int step);
+    bool RevealTutorialTiles(int step);
     void EnsureCairnAndEntrance();
+    void Shuffle(std::vector<sPoint>& cities);
+    void PlaceRangeMines(const sPoint* path);
+    bool CutPass(const sPoint* path, int pattern);
 
     cTileMap* m_map;
     sMapParams m_params;
