@@ -21,7 +21,8 @@ inline int PlayMove(cZarunGame& game, IRandomNumberStream& player)
     if (offers.empty())
         return game.PlayTile(RandomIndex(player.NextFloat(), map.GetWidth()),
                              RandomIndex(player.NextFloat(), map.GetHeight()));
-    const sPoint tile = offers[static_cast<std::size_t>(RandomIndex(player.NextFloat(), static_cast<int>(offers.size())))];
+    const int choice = RandomIndex(player.NextFloat(), static_cast<int>(offers.size()));
+    const sPoint tile = offers[static_cast<std::size_t>(choice)];
     return game.PlayTile(tile.x, tile.y);
 }
 
