@@ -290,6 +290,7 @@ TEST_F(LevelsTest, MissingCairnsArePlacedUnlessTheDieLowersTheHordes)
     for (const auto& c : cases) {
         game = std::make_unique<cZarunGame>(GetDefaultGameSettings());
         Map().PlaceLandmark(0, 0, LANDMARK_CAIRN);
+        Map().UpdateNeighbourInfo();  // the entrance filter looks for the border
         Level().barbariansTotal = c.barbarians;
         random.Queue(c.dice);
         const int draws = random.draws;
@@ -305,6 +306,7 @@ TEST_F(LevelsTest, MissingCairnsArePlacedUnlessTheDieLowersTheHordes)
 TEST_F(LevelsTest, AScriptedHordeMaximumOfZeroDividesNothing)
 {
     Map().PlaceLandmark(0, 0, LANDMARK_CAIRN);
+    Map().UpdateNeighbourInfo();
     Level().barbariansTotal = 703;
     Level().settings.multiHordeMax = 0;
     random.Queue({0.5f});

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "RandomPolicy.h"
 #include "RulesFixture.h"
 #include "Util/FileStream.h"
 
@@ -249,5 +250,60 @@ TEST_F(SavedGameTest, ANameOfTheLongestLengthIsAccepted)
     bytes[kName + 255] = 0;
     cMemoryInput in(bytes);
     EXPECT_EQ(game->Load(in), 0);
+}
+
+void ExpectSameMap(const cTileMap& a, const cTileMap& b)
+{
+    ASSERT_EQ(a.GetWidth(), b.GetWidth());
+    ASSERT_EQ(a.GetHeight(), b.GetHeight());
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            EXPECT_EQ(std::memcmp(a.GetTile(x, y), b.GetTile(x, y), sizeof(sTile)), 0) << x << "," << y;
+    for (int kind = 0; kind < LANDMARK_KIND_COUNT; ++kind)
+        EXPECT_EQ(a.GetLandmarks(kind), b.GetLandmarks(kind)) << kind;
+    ASSERT_EQ(a.GetCityItems().size(), b.GetCityItems().size());
+    for (auto i = a.GetCityItems().begin(), j = b.GetCityItems().begin(); i != a.GetCityItems().end(); ++i, ++j) {
+        EXPECT_EQ(i->kind, j->kind);
+        EXPECT_EQ(i->sequence, j->sequence);
+    }
+}
+
+TEST_F(SavedGameTest, ALoadedCheckpointBuildsTheSameNextLevelAsGoingStraightOn)
+{
+    cMTRandomNumberStream rules(2024);
+    GetGameGlobals().randomStreams[0] = &rules;
+    cMTRandomNumberStream player(99);
+    game->NewGame(GAME_TYPE_EASY, nullptr);
+    // The checkpoint of a won level is taken after the advance, as the shell does.
+    RandomPolicy::PlayLevel(*game, player, 0.05f, 100000);
+    ASSERT_TRUE(RandomPolicy::IsLevelOver(*game));
+    ASSERT_EQ(game->GetGameOverState(), GAME_RUNNING) << "the first level was lost";
+    game->AdvanceLevel();
+    const std::vector<std::uint8_t> checkpoint = Saved();
+    cMTRandomNumberStream rulesAtCheckpoint = rules;
+
+    game->Update(0.05f);  // straight on into the next level
+    ASSERT_EQ(Logged("BeginLevel").back().value, game->GetProgress()->levelsCompleted + 1);
+
+    cZarunGame loaded(GetDefaultGameSettings());
+    GetGameGlobals().game = &loaded;
+    GetGameGlobals().randomStreams[0] = &rulesAtCheckpoint;
+    cMemoryInput in(checkpoint);
+    ASSERT_EQ(loaded.Load(in), 0);
+    ASSERT_FALSE(game->GetTileMap()->GetLandmarks(LANDMARK_CITY).empty());
+    ExpectSameMap(*loaded.GetTileMap(), *game->GetTileMap());
+    const sLevelState& a = *loaded.GetLevelState();
+    const sLevelState& b = *game->GetLevelState();
+    EXPECT_EQ(a.barbariansTotal, b.barbariansTotal);
+    EXPECT_EQ(a.advisorCandidate, b.advisorCandidate);
+    EXPECT_EQ(a.citiesToKeep, b.citiesToKeep);
+    EXPECT_EQ(a.entryPoints.count, b.entryPoints.count);
+    EXPECT_EQ(a.followers, b.followers);
+    EXPECT_EQ(a.miningLeft, b.miningLeft);
+    EXPECT_EQ(std::memcmp(&a.settings, &b.settings, sizeof a.settings), 0);
+    EXPECT_EQ(std::memcmp(loaded.GetProgress(), game->GetProgress(), sizeof(sGameProgress)), 0);
+    // Both go on drawing the same numbers.
+    EXPECT_EQ(rulesAtCheckpoint.NextRaw(), rules.NextRaw());
+    GetGameGlobals().game = game.get();
 }
 }  // namespace
