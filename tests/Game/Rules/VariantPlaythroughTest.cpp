@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "Game/Rules/BarbarianVariants.h"
+#include "RandomPolicy.h"
 #include "ScriptFixture.h"
 #include "VariantFixture.h"
 
 namespace
 {
-// Plays whole levels: the player explores and builds on tiles drawn from its own stream, starts the
-// troop clock with its first play of the gathering phase and lets the battles run.
+// Plays whole levels with the careless player of the playthroughs, which draws from its own stream.
 class VariantPlaythroughTest : public ScriptTest
 {
 protected:
@@ -25,42 +25,8 @@ protected:
     // Plays the current level until it is over; false when it never ended.
     bool PlayLevel()
     {
-        for (int frame = 0; frame < 200000; ++frame) {
-            const int phase = Level().phase;
-            if (phase == PHASE_LEVEL_OVER)
-                return true;
-            if (game->GetRequestedPhase() == phase && (phase == PHASE_EXPLORE || phase == PHASE_GATHER_TROOPS))
-                PlayOneMove(phase);
-            game->Update(0.05f);
-        }
-        return false;
-    }
-
-    void PlayOneMove(int phase)
-    {
-        const int width = Map().GetWidth();
-        const int height = Map().GetHeight();
-        if (phase == PHASE_GATHER_TROOPS) {
-            if (!Level().clockStarted)
-                game->PlayTile(RandomIndex(player.NextFloat(), width), RandomIndex(player.NextFloat(), height));
-            return;
-        }
-        for (int tries = 0; tries < 8; ++tries) {
-            const int x = RandomIndex(player.NextFloat(), width);
-            const int y = RandomIndex(player.NextFloat(), height);
-            if (game->GetMoveType(x, y) > MOVE_FREE) {
-                game->PlayTile(x, y);
-                return;
-            }
-        }
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (game->GetMoveType(x, y) > MOVE_FREE) {
-                    game->PlayTile(x, y);
-                    return;
-                }
-        // Nothing left to do: the player lets the remaining turns pass.
-        game->RequestPhase(PHASE_NEXT_HORDE);
+        RandomPolicy::PlayLevel(*game, player, 0.05f, 200000);
+        return RandomPolicy::IsLevelOver(*game);
     }
 
     // Checks what every level must show, from the given log entry on.
@@ -125,7 +91,7 @@ TEST_F(VariantPlaythroughTest, BarbarianFort)
 
 TEST_F(VariantPlaythroughTest, CapitalCity)
 {
-    game->NewGame(GAME_TYPE_NORMAL, InternName("CapitalCity"));
+    game->NewGame(GAME_TYPE_HARD, InternName("CapitalCity"));
     const std::vector<sGameEvent> chosen = Logged("ChooseCapitalCity");
     ASSERT_EQ(chosen.size(), 1u);
     const sPoint capital{chosen[0].x, chosen[0].y};
