@@ -129,55 +129,52 @@ TEST_F(LevelsTest, AForcedMultiHordeSplitsTheBarbarians)
 
 TEST_F(LevelsTest, ItemsByDifficulty)
 {
-    Level().difficulty = 11.0f;
-    Progress().scarabPower = 150;  // the initial power of a normal game is 150: no lamp
-    Progress().gameType = GAME_TYPE_NORMAL;
-    Progress().advisor = ADVISOR_SCOUT;
-    Progress().advisorBits = 1 << ADVISOR_SCOUT;
-    sMapParams params = GetDefaultMapParams();
-    // Two weapons (2 + int(0 x 4)): a hammer and a spear; a serving advisor offers no candidate; a gem.
-    random.Queue({0.0f, 0.9f, 0.5f, 0.99f});
-    game->AddItemsByDifficulty(params);
-    EXPECT_EQ(params.swords, 0);
-    EXPECT_EQ(params.spears, 1);
-    EXPECT_EQ(params.hammers, 1);
-    EXPECT_EQ(params.advisors, 0);
-    EXPECT_EQ(params.smallLamps, 0);
-    EXPECT_EQ(params.largeLamps, 0);
-    EXPECT_EQ(params.gems, 1);
-    EXPECT_EQ(random.draws, 4);
+    const struct
+    {
+        const char* what;
+        float difficulty;
+        int gameType;
+        int scarab;
+        int tutorialStep;
+        std::initializer_list<float> draws;
+        int swords, spears, hammers, smallLamps, largeLamps, gems;
+    } cases[] = {
+        // hi 5, lo 2: two weapons (2 + int(0 x 4)), a hammer and a spear; 150 is a normal game's initial
+        // power: no lamp; int(0.99 x 31) + 1 is above 20: a gem.
+        {"normal", 11.0f, GAME_TYPE_NORMAL, 150, 6, {0.0f, 0.9f, 0.5f, 0.99f}, 0, 1, 1, 0, 0, 1},
+        // hi 4, lo 1: one weapon; hammer and spear are refused, then a sword; below half of the initial
+        // 100: a large lamp; int(0.5 x 23) + 1 is no gem.
+        {"redrawn", 3.0f, GAME_TYPE_EASY, 40, 6, {0.0f, 0.9f, 0.5f, 0.1f, 0.5f}, 1, 0, 0, 0, 1, 0},
+        {"small lamp", 1.0f, GAME_TYPE_EASY, 74, 6, {0.0f, 0.0f, 0.0f}, 1, 0, 0, 1, 0, 0},
+        {"no lamp", 1.0f, GAME_TYPE_EASY, 75, 6, {0.0f, 0.0f, 0.0f}, 1, 0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Level().difficulty = c.difficulty;
+        Progress().gameType = c.gameType;
+        Progress().scarabPower = c.scarab;
+        tutorial.step = c.tutorialStep;  // no advisor offered
+        sMapParams params = GetDefaultMapParams();
+        random.Queue(c.draws);
+        const int draws = random.draws;
+        game->AddItemsByDifficulty(params);
+        EXPECT_EQ(random.draws - draws, static_cast<int>(c.draws.size())) << c.what;
+        EXPECT_EQ(params.swords, c.swords) << c.what;
+        EXPECT_EQ(params.spears, c.spears) << c.what;
+        EXPECT_EQ(params.hammers, c.hammers) << c.what;
+        EXPECT_EQ(params.advisors, 0) << c.what;
+        EXPECT_EQ(params.smallLamps, c.smallLamps) << c.what;
+        EXPECT_EQ(params.largeLamps, c.largeLamps) << c.what;
+        EXPECT_EQ(params.gems, c.gems) << c.what;
+    }
 }
 
-TEST_F(LevelsTest, WeaponsAboveTheDifficultyAreDrawnAgain)
-{
-    Level().difficulty = 3.0f;
-    Progress().scarabPower = 40;  // below half of the initial 100 of an easy game: a large lamp
-    Progress().gameType = GAME_TYPE_EASY;
-    tutorial.step = 6;  // no advisors yet
-    sMapParams params = GetDefaultMapParams();
-    // hi 4, lo 1: one weapon; hammer and spear refused, then a sword; no gem (int(0.5 x 23) + 1 = 12).
-    random.Queue({0.0f, 0.9f, 0.5f, 0.1f, 0.5f});
-    game->AddItemsByDifficulty(params);
-    EXPECT_EQ(params.swords, 1);
-    EXPECT_EQ(params.spears + params.hammers, 0);
-    EXPECT_EQ(params.largeLamps, 1);
-    EXPECT_EQ(params.smallLamps, 0);
-    EXPECT_EQ(params.gems, 0);
-    EXPECT_EQ(random.draws, 5);
-}
-
-TEST_F(LevelsTest, ASmallLampBelowThreeQuartersOfTheInitialPower)
+TEST_F(LevelsTest, AChosenCandidateHidesAnAdvisorItem)
 {
     Level().difficulty = 1.0f;
-    Progress().gameType = GAME_TYPE_EASY;
-    tutorial.step = 0;
-    for (const int scarab : {74, 75}) {
-        Progress().scarabPower = scarab;
-        sMapParams params = GetDefaultMapParams();
-        game->AddItemsByDifficulty(params);
-        EXPECT_EQ(params.smallLamps, scarab == 74 ? 1 : 0) << scarab;
-        EXPECT_EQ(params.largeLamps, 0);
-    }
+    sMapParams params = GetDefaultMapParams();
+    game->AddItemsByDifficulty(params);
+    EXPECT_EQ(params.advisors, 1);
+    EXPECT_NE(Level().advisorCandidate, ADVISOR_NONE);
 }
 
 TEST_F(LevelsTest, TheCandidateIsAUniformChoiceAmongAdvisorsNotYetMet)
