@@ -166,12 +166,12 @@ void Application::Initialize(HINSTANCE instance, char* commandLine, int showComm
 }
 
 template <class SetUp>
-bool Application::SetUpDisplay(SetUp setUp, bool atStartUp)
+void Application::SetUpDisplay(SetUp setUp, bool atStartUp)
 {
     for (;;) {
         try {
             setUp();
-            return true;
+            return;
         } catch (const com_error& error) {
             if (m_no3d)
                 throw;
@@ -181,7 +181,7 @@ bool Application::SetUpDisplay(SetUp setUp, bool atStartUp)
                 if (!atStartUp)
                     throw;
                 m_quitRequested = true;
-                return false;
+                return;
             }
         } catch (const engine_error& error) {
             if (m_no3d)

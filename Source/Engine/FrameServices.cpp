@@ -79,14 +79,6 @@ IFrameDisplay* g_display = nullptr;
 IFrameSound* g_sound = nullptr;
 IFrameTextures* g_textures = nullptr;
 IFrameCursorSprite* g_cursorSprite = nullptr;
-
-template <class Service>
-Service& Installed(Service* service, const char* what)
-{
-    if (!service)
-        throw std::logic_error(std::string("No ") + what + " is connected to the application frame.");
-    return *service;
-}
 }
 
 IFrameDisplay& GetFrameDisplay() { return g_display ? *g_display : g_engineDisplay; }
@@ -95,5 +87,11 @@ IFrameSound& GetFrameSound() { return g_sound ? *g_sound : g_engineSound; }
 void SetFrameSound(IFrameSound* sound) { g_sound = sound; }
 IFrameTextures& GetFrameTextures() { return g_textures ? *g_textures : g_engineTextures; }
 void SetFrameTextures(IFrameTextures* textures) { g_textures = textures; }
-IFrameCursorSprite& GetFrameCursorSprite() { return Installed(g_cursorSprite, "cursor sprite"); }
+IFrameCursorSprite& GetFrameCursorSprite()
+{
+    // The engine has no sprite class of its own yet; a program that sets a cursor sprite installs these.
+    if (!g_cursorSprite)
+        throw std::logic_error("No cursor sprite operations are connected to the application frame.");
+    return *g_cursorSprite;
+}
 void SetFrameCursorSprite(IFrameCursorSprite* cursorSprite) { g_cursorSprite = cursorSprite; }
