@@ -1,6 +1,8 @@
 #include "Graphics/ImageManager.h"
 
 #include "Engine/Log.h"
+#include "Engine/ResourceFiles.h"
+#include "Engine/ResourceManager.h"
 #include "Graphics/GifReader.h"
 #include "Graphics/JpegFile.h"
 
@@ -14,19 +16,6 @@
 namespace
 {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
-
-std::mutex g_openerMutex;
-MediaFileOpener g_opener;
-
-std::unique_ptr<cMediaFile> OpenMediaFile(const std::string& baseName, const std::string& extension)
-{
-    MediaFileOpener opener;
-    {
-        std::lock_guard lock(g_openerMutex);
-        opener = g_opener;
-    }
-    return opener ? opener(baseName, extension) : nullptr;
-}
 
 bool HasExtension(const std::string& name, const char* extension)
 {
@@ -72,6 +61,19 @@ cImageHandleList& HandleList()
     static cImageHandleList list;
     return list;
 }
+
+class cImageResourceHooks final : public IImageResourceHooks
+{
+public:
+    ImageHandle* CreateImageHandle(const char* name) override { return new ImageHandle(name); }
+    void LoadImageHandle(ImageHandle* handle, const char* maskSuffix) override { handle->Load(maskSuffix); }
+    Image* GetImage(ImageHandle* handle) override { return handle->GetImage(); }
+    void DestroyImageHandle(ImageHandle* handle) override { delete handle; }
+};
+
+cImageResourceHooks g_resourceHooks;
+// Installed before any resource list can be read.
+[[maybe_unused]] const bool g_resourceHooksInstalled = (SetImageResourceHooks(&g_resourceHooks), true);
 
 // Replaces the alpha byte of every pixel by the mask value of the same index.
 template <class MaskValue>
@@ -207,23 +209,6 @@ std::unique_ptr<Image> Image::Darken(float factor) const
     return result;
 }
 
-cMediaFile::cMediaFile(std::FILE* file, std::string name, Closer closer)
-    : m_file(file), m_name(std::move(name)), m_closer(std::move(closer))
-{
-}
-
-cMediaFile::~cMediaFile()
-{
-    if (m_file != nullptr && m_closer)
-        m_closer(m_file);
-}
-
-void SetMediaFileOpener(MediaFileOpener opener)
-{
-    std::lock_guard lock(g_openerMutex);
-    g_opener = std::move(opener);
-}
-
 ImageHandle::ImageHandle(std::string name) : m_name(std::move(name)), m_index(HandleList().Add(this)) {}
 
 ImageHandle::ImageHandle(std::string name, Image* image)
@@ -265,12 +250,12 @@ int GetImageHandleCount()
 
 bool LoadGifAlphaMask(const ImageHandle& handle, const char* maskSuffix, int width, int height, std::uint32_t* pixels)
 {
-    const std::unique_ptr<cMediaFile> file = OpenMediaFile(handle.GetName(), std::string(maskSuffix) + ".gif");
+    const std::unique_ptr<cResourceFile> file = OpenResourceFile(handle.GetName(), std::string(maskSuffix) + ".gif");
     if (!file)
         return false;
     cGifReader reader;
     int maskWidth = 0, maskHeight = 0, frames = 0;
-    const std::unique_ptr<std::uint8_t[]> mask = reader.ReadMask(file->GetFile(), maskWidth, maskHeight, frames);
+    const std::unique_ptr<std::uint8_t[]> mask = reader.ReadMask(file->GetStream(), maskWidth, maskHeight, frames);
     if (!mask)
         LOG_ERROR_F("Image Mask %s could not be loaded.\n", handle.GetName().c_str());
     if (!MaskFits(handle, mask != nullptr, maskWidth, maskHeight, width, height))
@@ -281,11 +266,11 @@ bool LoadGifAlphaMask(const ImageHandle& handle, const char* maskSuffix, int wid
 
 bool LoadJpegAlphaMask(const ImageHandle& handle, const char* maskSuffix, int width, int height, std::uint32_t* pixels)
 {
-    const std::unique_ptr<cMediaFile> file = OpenMediaFile(handle.GetName(), std::string(maskSuffix) + ".jpg");
+    const std::unique_ptr<cResourceFile> file = OpenResourceFile(handle.GetName(), std::string(maskSuffix) + ".jpg");
     if (!file)
         return false;
     int maskWidth = 0, maskHeight = 0;
-    const std::unique_ptr<std::uint32_t[]> mask = JpegFile(file->GetFile(), maskWidth, maskHeight);
+    const std::unique_ptr<std::uint32_t[]> mask = JpegFile(file->GetStream(), maskWidth, maskHeight);
     if (!mask)
         LOG_ERROR_F("Image Mask %s could not be loaded.\n", handle.GetName().c_str());
     if (!MaskFits(handle, mask != nullptr, maskWidth, maskHeight, width, height))
@@ -298,9 +283,9 @@ bool LoadJpegAlphaMask(const ImageHandle& handle, const char* maskSuffix, int wi
 std::unique_ptr<Image> LoadImageResource(const ImageHandle& handle, const char* maskSuffix)
 {
     const std::string& name = handle.GetName();
-    std::unique_ptr<cMediaFile> file = OpenMediaFile(name, ".gif");
+    std::unique_ptr<cResourceFile> file = OpenResourceFile(name, ".gif");
     if (!file)
-        file = OpenMediaFile(name, ".jpg");
+        file = OpenResourceFile(name, ".jpg");
     if (!file) {
         LOG_ERROR_F("Image %s was not found.\n", name.c_str());
         return nullptr;
@@ -311,11 +296,11 @@ std::unique_ptr<Image> LoadImageResource(const ImageHandle& handle, const char* 
     std::unique_ptr<std::uint32_t[]> pixels;
     if (HasExtension(file->GetName(), ".gif")) {
         int frames = 0;
-        pixels = cGifReader().Read(file->GetFile(), width, height, hasAlpha, frames);
+        pixels = cGifReader().Read(file->GetStream(), width, height, hasAlpha, frames);
     } else if (HasExtension(file->GetName(), ".jpg")) {
-        pixels = JpegFile(file->GetFile(), width, height);
+        pixels = JpegFile(file->GetStream(), width, height);
     }
-    file.reset();  // closes a loose file and gives a pack item back before the masks are looked up
+    file.reset();  // closes a loose file; a pack item goes back to the pack
     if (!pixels) {
         LOG_ERROR_F("Image %s could not be loaded.\n", name.c_str());
         return nullptr;

@@ -3,8 +3,6 @@
 // alpha mask beside it), drawn by the canvases and turned into textures on demand in 3D.
 
 #include <cstdint>
-#include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,33 +51,6 @@ private:
     bool m_textureDirty = false;
 };
 
-// An opened media file positioned at the start of its data. The closer runs when it is destroyed:
-// a loose file is closed, an item of the resource pack gives the pack back.
-class cMediaFile
-{
-public:
-    using Closer = std::function<void(std::FILE*)>;
-    cMediaFile(std::FILE* file, std::string name, Closer closer);
-    ~cMediaFile();
-    cMediaFile(const cMediaFile&) = delete;
-    cMediaFile& operator=(const cMediaFile&) = delete;
-
-    std::FILE* GetFile() const { return m_file; }
-    // The file name found; its extension chooses the decoder.
-    const std::string& GetName() const { return m_name; }
-
-private:
-    std::FILE* m_file;
-    std::string m_name;
-    Closer m_closer;
-};
-
-// Finds the best media file for a bare base name and an extension (".gif", "_mask.jpg"), or null.
-using MediaFileOpener = std::function<std::unique_ptr<cMediaFile>(const std::string& baseName,
-                                                                  const std::string& extension)>;
-// The lookup every image load uses; without one no image is found.
-void SetMediaFileOpener(MediaFileOpener opener);
-
 extern const char* const kDefaultMaskSuffix;  // "_mask"
 
 // The named handle of an image, which loads it on first use. Every handle is listed by index (sprites
@@ -113,8 +84,10 @@ private:
 ImageHandle* GetImageHandle(int index);
 int GetImageHandleCount();
 
-// Loads the image named by the handle: "<name>.gif", else "<name>.jpg", then its alpha mask
-// "<name><suffix>.gif", else "<name><suffix>.jpg". Null (and a log line) when it cannot be loaded.
+// Loads the image named by the handle through the resource files: "<name>.gif", else "<name>.jpg", then
+// its alpha mask "<name><suffix>.gif", else "<name><suffix>.jpg". Null (and a log line) when it cannot be
+// loaded. The resource manager makes, loads and frees its image handles through this unit, which installs
+// its hooks at start-up.
 std::unique_ptr<Image> LoadImageResource(const ImageHandle& handle, const char* maskSuffix);
 bool LoadGifAlphaMask(const ImageHandle& handle, const char* maskSuffix, int width, int height,
                       std::uint32_t* pixels);

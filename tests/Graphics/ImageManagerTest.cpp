@@ -1,9 +1,13 @@
 #include "Graphics/ImageManager.h"
 
+#include "Engine/ResourceFiles.h"
+#include "Engine/ResourceManager.h"
 #include "Graphics/GifTestEncoder.h"
 #include "Graphics/JpegTestEncoder.h"
 #include "Graphics/LogCapture.h"
 #include "Platform/MessageBox.h"
+#include "Platform/Paths.h"
+#include "Util/InternedName.h"
 
 #include <gtest/gtest.h>
 
@@ -27,27 +31,18 @@ sImage Indices(int width, int height, std::vector<std::uint8_t> indices, int tra
     return image;
 }
 
-// Media files in a temporary folder, found by exact name; counts the files it closes.
+// Media files in a temporary folder, found through the resource files.
 class ImageLoadingTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        SetMediaFileOpener([this](const std::string& base, const std::string& extension) -> std::unique_ptr<cMediaFile> {
-            const std::string name = base + extension;
-            std::FILE* file = std::fopen((m_folder / name).c_str(), "rb");
-            if (file == nullptr)
-                return nullptr;
-            return std::make_unique<cMediaFile>(file, name, [this](std::FILE* f) {
-                ++m_closed;
-                std::fclose(f);
-            });
-        });
+        SetResourceRoot(m_folder.Path());
         Platform::SetMessageBoxHandler([](const Platform::sMessageBoxRequest&) { return Platform::MessageBoxAnswer::Ok; });
     }
     void TearDown() override
     {
-        SetMediaFileOpener({});
+        SetResourceRoot(Platform::GetProgramFolder());
         Platform::SetMessageBoxHandler({});
     }
 
@@ -55,7 +50,6 @@ protected:
 
     cTempFolder m_folder;
     cLogCapture m_log;
-    int m_closed = 0;
 };
 
 // A 2x2 GIF of palette {red, green, blue, white}.
@@ -82,7 +76,6 @@ TEST_F(ImageLoadingTest, GifIsTriedBeforeJpeg)
     EXPECT_TRUE(std::equal(expected, expected + 4, image->GetPixels()));
     EXPECT_FALSE(image->HasAlpha());
     EXPECT_EQ(handle.GetImage(), image);  // loaded once
-    EXPECT_EQ(m_closed, 1);
 }
 
 TEST_F(ImageLoadingTest, AlphaFlagsFromTransparencyAndMasks)
@@ -166,7 +159,25 @@ TEST_F(ImageLoadingTest, FailuresAreLoggedAndRetried)
     const std::string log = m_log.Take();
     EXPECT_NE(log.find("Image Mask badmask could not be loaded.\n"), std::string::npos);
     EXPECT_NE(log.find("Image badmask had an alpha mask that was the wrong size.\n"), std::string::npos);
-    EXPECT_EQ(m_closed, 6);  // every file opened was closed, masks included
+}
+
+TEST_F(ImageLoadingTest, ResourceListImagesLoadThroughTheManagerWithTheListMaskSuffix)
+{
+    Write("Images/pic.gif", Gif2x2());
+    Write("Images/pic_.gif", GreyGif(2, 2, {9, 9, 9, 9}));
+    Write("Images/pic_mask.gif", GreyGif(2, 2, {1, 1, 1, 1}));
+    Write("list.xml", R"(<List><Resources group="Init"><SetDefaults path="Data\Images"/>)"
+                      R"(<Image name="pic" file="pic" cols="2"/><Image name="other" alias="pic"/></Resources></List>)");
+    std::unique_ptr<cResourceManager> manager(CreateResourceManager());
+    manager->LoadResourceList((m_folder / "list").c_str());
+    manager->LoadGroup(InternName("Init"));
+    Image* image = manager->GetImage(InternName("other"));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetName(), "pic");
+    EXPECT_EQ(image->GetPixels()[0], 0x09FF0000u);
+    EXPECT_EQ(manager->GetImageResource(InternName("pic"))->GetImage(), image);
+    manager->UnloadAll();
+    EXPECT_EQ(manager->GetImage(InternName("pic")), nullptr);
 }
 
 TEST(ImageHandles, ListedByIndexUntilDestroyed)
