@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace Graphics2d;
@@ -188,6 +189,42 @@ TEST(ImageBlit, EveryModeOpacityAndTargetFollowsItsTable)
                     EXPECT_EQ(target.Get(i), expected) << "pixel " << i;
                 }
             }
+}
+
+TEST(ImageBlit, BlendingLoopsMatchTheTablesOnRandomPixelsAtEveryOpacity)
+{
+    std::mt19937 random(3);
+    std::vector<std::uint32_t> pixels(37 * 5);  // rows of 37: four at a time and a tail of one
+    for (auto& p : pixels) {
+        const std::uint32_t alpha = random() % 4 == 0 ? (random() % 2) * 255 : random() & 0xFF;
+        p = alpha << 24 | (random() & 0xFFFFFF);
+    }
+    const auto image = MakeImage(pixels, 37, true, false);
+    for (const int kind : {32, 2}) {
+        for (int opacity = 1; opacity <= 255; ++opacity) {
+            for (const bool tinted : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " opacity " << opacity << " tinted " << tinted);
+                const sChannels tint{int(random() % 256), int(random() % 256), int(random() % 256)};
+                sDrawParams params = tinted ? Params(float(tint.r) / 255.0f + 0.001f, float(tint.g) / 255.0f + 0.001f,
+                                                     float(tint.b) / 255.0f + 0.001f, float(opacity) / 255.0f + 0.001f)
+                                            : Params(1, 1, 1, float(opacity) / 255.0f + 0.001f);
+                if (tinted && tint.r == 255 && tint.g == 255 && tint.b == 255)
+                    continue;
+                sTarget target = MakeTarget(kind, 40, 6);
+                for (int i = 0; i < 240; ++i)
+                    target.Set(i, kind == 32 ? 0xFF000000u | (random() & 0xFFFFFF) : random() & 0xFFFF);
+                const sTarget before = target;
+                Blit(*image, 2, 1, target, params);
+                const int mode = tinted ? 6 : 3;
+                for (int y = 1; y < 6; ++y)
+                    for (int x = 2; x < 39; ++x) {
+                        const int i = y * 40 + x;
+                        const std::uint32_t src = pixels[std::size_t(y - 1) * 37 + std::size_t(x - 2)];
+                        ASSERT_EQ(target.Get(i), Expected(kind, mode, opacity, tint, src, before.Get(i))) << x << "," << y;
+                    }
+            }
+        }
+    }
 }
 
 TEST(ImageBlit, WorkedExamplesAt32Bits)
