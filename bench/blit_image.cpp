@@ -3,12 +3,12 @@
 
 #include "Graphics/ImageBlit.h"
 #include "Graphics/ImageManager.h"
+#include "ratio_reporter.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -95,18 +95,6 @@ void BM_SdlBlitSurface(benchmark::State& state, sCase c)
     SDL_FreeSurface(target);
 }
 
-// Keeps each run's time per iteration so the ratios can be printed at the end.
-class cRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 }
 
 int main(int argc, char** argv)
@@ -118,12 +106,8 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     cRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const sCase& c : kCases) {
-        const auto ours = reporter.times.find(std::string("BlitImage/") + c.name);
-        const auto sdl = reporter.times.find(std::string("SDL_BlitSurface/") + c.name);
-        if (ours != reporter.times.end() && sdl != reporter.times.end())
-            std::printf("%-14s SDL_BlitSurface time / BlitImage time = %.2f\n", c.name, sdl->second / ours->second);
-    }
+    for (const sCase& c : kCases)
+        reporter.PrintRatio(c.name, std::string("BlitImage/") + c.name, std::string("SDL_BlitSurface/") + c.name);
     benchmark::Shutdown();
     return 0;
 }

@@ -3,13 +3,14 @@
 
 #include "Graphics/GifReader.h"
 
+#include "ratio_reporter.h"
+
 #include <benchmark/benchmark.h>
 #include <gif_lib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -122,17 +123,6 @@ bool DecodesAgree()
     return agree;
 }
 
-class cRatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 }
 
 int main(int argc, char** argv)
@@ -141,11 +131,8 @@ int main(int argc, char** argv)
     std::printf("cGifReader and giflib decode the same picture: %s\n", DecodesAgree() ? "yes" : "NO");
     cRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.times.find("BM_cGifReader");
-    const auto giflib = reporter.times.find("BM_DGifSlurp");
-    if (ours != reporter.times.end() && giflib != reporter.times.end())
-        std::printf("GIF %dx%d (%zu bytes): DGifSlurp time / cGifReader time = %.2f\n", kSide, kSide, TestGif().size(),
-                    giflib->second / ours->second);
+    reporter.PrintRatio("GIF " + std::to_string(kSide) + "x" + std::to_string(kSide) + ":", "BM_cGifReader",
+                        "BM_DGifSlurp");
     benchmark::Shutdown();
     return 0;
 }

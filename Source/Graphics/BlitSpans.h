@@ -256,22 +256,28 @@ struct FadeBlend
 #endif
 };
 
+// One loop per mode: the whole-image kernel serves modes 0, 1 and 4, the masked one 2 and 5, the blending
+// one 3 and 6, each untinted or tinted; extra carries the opacity of the partial loops.
+template <class Format, template <class, class> class Whole, template <class, class> class Masked,
+          template <class, class> class Blended, class... Extra>
+void Dispatch(BlitMode mode, const sSpan& span, sTint tint, Extra... extra)
+{
+    const TintedSource tinted{tint};
+    switch (mode) {
+    case BLIT_CONVERT:
+    case BLIT_COPY: return Walk<Format>(span, Whole<Format, PlainSource>{{}, extra...});
+    case BLIT_COPY_MASKED: return Walk<Format>(span, Masked<Format, PlainSource>{{}, extra...});
+    case BLIT_BLEND: return Walk<Format>(span, Blended<Format, PlainSource>{{}, extra...});
+    case BLIT_TINT_COPY: return Walk<Format>(span, Whole<Format, TintedSource>{tinted, extra...});
+    case BLIT_TINT_COPY_MASKED: return Walk<Format>(span, Masked<Format, TintedSource>{tinted, extra...});
+    case BLIT_TINT_BLEND: return Walk<Format>(span, Blended<Format, TintedSource>{tinted, extra...});
+    }
+}
+
 template <class Format>
 struct RenderNoAlpha
 {
-    static void Blit(BlitMode mode, const sSpan& span, sTint tint)
-    {
-        const TintedSource tinted{tint};
-        switch (mode) {
-        case BLIT_CONVERT:
-        case BLIT_COPY: return Walk<Format>(span, Copy<Format, PlainSource>{});
-        case BLIT_COPY_MASKED: return Walk<Format>(span, CopyMasked<Format, PlainSource>{});
-        case BLIT_BLEND: return Walk<Format>(span, Blend<Format, PlainSource>{});
-        case BLIT_TINT_COPY: return Walk<Format>(span, Copy<Format, TintedSource>{tinted});
-        case BLIT_TINT_COPY_MASKED: return Walk<Format>(span, CopyMasked<Format, TintedSource>{tinted});
-        case BLIT_TINT_BLEND: return Walk<Format>(span, Blend<Format, TintedSource>{tinted});
-        }
-    }
+    static void Blit(BlitMode mode, const sSpan& span, sTint tint) { Dispatch<Format, Copy, CopyMasked, Blend>(mode, span, tint); }
 };
 
 template <class Format>
@@ -279,16 +285,7 @@ struct RenderAlpha
 {
     static void Blit(BlitMode mode, const sSpan& span, sTint tint, int opacity)
     {
-        const TintedSource tinted{tint};
-        switch (mode) {
-        case BLIT_CONVERT:
-        case BLIT_COPY: return Walk<Format>(span, Fade<Format, PlainSource>{{}, opacity});
-        case BLIT_COPY_MASKED: return Walk<Format>(span, FadeMasked<Format, PlainSource>{{}, opacity});
-        case BLIT_BLEND: return Walk<Format>(span, FadeBlend<Format, PlainSource>{{}, opacity});
-        case BLIT_TINT_COPY: return Walk<Format>(span, Fade<Format, TintedSource>{tinted, opacity});
-        case BLIT_TINT_COPY_MASKED: return Walk<Format>(span, FadeMasked<Format, TintedSource>{tinted, opacity});
-        case BLIT_TINT_BLEND: return Walk<Format>(span, FadeBlend<Format, TintedSource>{tinted, opacity});
-        }
+        Dispatch<Format, Fade, FadeMasked, FadeBlend>(mode, span, tint, opacity);
     }
 };
 }
