@@ -1,5 +1,6 @@
 #include "Graphics/ImageBlit.h"
 
+#include "Graphics/Graphics.h"
 #include "Graphics/ImageManager.h"
 
 #include <gtest/gtest.h>
@@ -134,10 +135,24 @@ sTarget MakeTarget(int kind, int pitch, int height)
     return target;
 }
 
+// Sets the display's 16-bit layout for one scope.
+class cLayout16
+{
+public:
+    explicit cLayout16(int layout) : m_saved(Graphics::gPixelLayout16)
+    {
+        Graphics::gPixelLayout16 = Graphics::PixelLayout16(layout);
+    }
+    ~cLayout16() { Graphics::gPixelLayout16 = m_saved; }
+
+private:
+    Graphics::PixelLayout16 m_saved;
+};
+
 int Blit(const Image& image, int x, int y, sTarget& target, const sDrawParams& params)
 {
-    const int layout = target.kind < 4 ? target.kind : LAYOUT16_565;
-    return BlitImageInLayout(&image, x, y, target.Blit(), params, layout);
+    const cLayout16 layout(target.kind < 4 ? target.kind : Graphics::LAYOUT_565);
+    return BlitImage(&image, x, y, target.Blit(), params);
 }
 
 const std::vector<std::uint32_t> kAlphaRow = {0x00C83214, 0x0FC83214, 0x10C83214, 0x8020A0F0,
@@ -255,7 +270,7 @@ TEST(ImageBlit, SixteenBitBlendHasNoThresholds)
     for (const std::uint32_t src : {0x10FFFFFFu, 0xFEFFFFFFu}) {
         const auto image = MakeImage({src}, 1, true, false);
         std::uint16_t target = 0;
-        BlitImageInLayout(image.get(), 0, 0, {&target, 1, 1, 16}, Params(), LAYOUT16_565);
+        BlitImage(image.get(), 0, 0, {&target, 1, 1, 16}, Params());
         const int a = int(src >> 24);
         EXPECT_EQ(target, Pack(2, {255 * a / 255, 255 * a / 255, 255 * a / 255}, 255)) << a;
     }
@@ -283,7 +298,8 @@ TEST(ImageBlit, ConvertCoversTheWholeTargetAndMatchesCopyAtHalfOpacity)
     // Converting into a 556 target stores blue as (pixel >> 2) & 0x3F.
     const auto small = MakeImage({0xFF0000FF, 0xFF000080}, 2, false, false);
     std::uint16_t packed[2] = {};
-    BlitImageInLayout(small.get(), 0, 0, {packed, 2, 1, 16}, Params(), LAYOUT16_556);
+    const cLayout16 layout(Graphics::LAYOUT_556);
+    BlitImage(small.get(), 0, 0, {packed, 2, 1, 16}, Params());
     EXPECT_EQ(packed[0], 0x3F);
     EXPECT_EQ(packed[1], 0x20);
 }
@@ -391,7 +407,7 @@ TEST(ImageBlit, StretchedTintsBlendsAndHandsSameSizeToBlitImage)
 
     // 16-bit targets: 2 bytes per pixel, read and written in the layout.
     std::uint16_t packed[4] = {0x001F, 0x001F, 0x001F, 0x001F};
-    BlitStretchedImageInLayout(image.get(), {0, 0, 4, 1}, {packed, 4, 1, 16}, Params(), LAYOUT16_565);
+    BlitStretchedImage(image.get(), {0, 0, 4, 1}, {packed, 4, 1, 16}, Params());  // 565 by default
     // 0x80FF0000 over 0x001F (blue 0xF8): alpha 191, red 128, blue 123, packed 0x800F.
     EXPECT_EQ(packed[3], 0x800F);
 }
@@ -410,10 +426,10 @@ TEST(ImageBlit, PixelOperations)
         std::uint32_t unpacked;
     };
     const sCase cases[] = {
-        {LAYOUT16_555, 0x08CA, 0xFF103050},  // 0xFF123456 keeps the top bits of each channel
-        {LAYOUT16_655, 0x10CA, 0xFF103050},
-        {LAYOUT16_565, 0x11AA, 0xFF103450},
-        {LAYOUT16_556, 0x1195, 0xFF103054},
+        {Graphics::LAYOUT_555, 0x08CA, 0xFF103050},  // 0xFF123456 keeps the top bits of each channel
+        {Graphics::LAYOUT_655, 0x10CA, 0xFF103050},
+        {Graphics::LAYOUT_565, 0x11AA, 0xFF103450},
+        {Graphics::LAYOUT_556, 0x1195, 0xFF103054},
     };
     for (const sCase& c : cases) {
         std::uint16_t pixel = 0;
