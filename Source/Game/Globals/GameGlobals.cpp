@@ -120,3 +120,8 @@ const float* GetScreenSize()
 {
     return kScreenSize;
 }
+
+bool IsWindows9x()
+{
+    return false;
+}
