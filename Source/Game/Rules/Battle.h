@@ -31,10 +31,20 @@ struct sBattleLogEntry
     std::int32_t value = 0;      // its whole health after
 };
 
+// A static side refilled with the defaults at every call.
+const sBattleSide& GetDefaultBattleSide();
+
 enum eBattleSide : int
 {
     BATTLE_DEFENDERS = 0,
     BATTLE_BARBARIANS = 1,
+};
+
+// Bits of GetDefeatedSides.
+enum : int
+{
+    DEFEATED_DEFENDERS = 0x1,
+    DEFEATED_BARBARIANS = 0x2,
 };
 
 inline constexpr int kBattleLogSize = 16;
@@ -52,4 +62,21 @@ struct sBattle
     sBattleRoll rolls[2];
     std::int32_t logCount = 0;
     sBattleLogEntry log[kBattleLogSize];  // the entries of the last round
+
+    // A new fight at (x, y) between two default sides.
+    void Reset(int x, int y);
+    // Once, when a battle starts: the total and the snapshots of both sides.
+    void BeginRound();
+    // One round: opening damage, the rolls from one random float in [0, 1], then both exchanges.
+    void ResolveRound(float random);
+    // DEFEATED_DEFENDERS and DEFEATED_BARBARIANS for the sides with health below 1.0.
+    int GetDefeatedSides() const;
+
+private:
+    sBattleSide& Side(int side) { return side == BATTLE_DEFENDERS ? defenders : barbarians; }
+    // Armour first, then health. Returns the health taken; wholeBefore gets the side's whole health before.
+    float TakeDamage(int side, float damage, int& wholeBefore);
+    // An entry with the change of the side's whole health since wholeBefore and its whole health now.
+    void LogHealth(const char* name, int side, int wholeBefore);
+    void Exchange(int attacker);
 };

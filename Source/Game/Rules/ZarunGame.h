@@ -13,6 +13,9 @@
 #include "Game/Rules/IZarunGame.h"
 #include "Game/Rules/LevelState.h"
 
+struct sMapParams;
+class cMapGenerator;
+
 class cZarunGame : public IMutableZarunGame
 {
 public:
@@ -87,16 +90,35 @@ public:
     void BeginLevel();
     void StartLevelVariant();
     void GenerateLevelMap();
+    // Unless a tutorial game runs: cairns enough for the hordes the barbarians are expected to form.
+    void AddMissingCairns(cMapGenerator& generator);
+    void AddItemsByDifficulty(sMapParams& params);
+    // Whether an advisor was chosen to be offered in this level.
+    bool ChooseAdvisorCandidate();
     void ApplyAdvisorAtLevelStart();
+    void ComputeStartingBarbarians();
     void StartNextHorde();
+    // The entry point, then the revealed living cities, nearest first from wherever the horde stands.
+    void ComputeBarbarianPath(sPoint entry);
+    bool CrossesMountain(sPoint from, sPoint to) const;
     void StartBarbarianAssault();
     void EndLevel();
+    bool CanAdvisorJoin() const;
+    void AwardLevelEndItems();
     // t0 + t1 x L + t2 x L x L + t3 x G for the progress's game type.
     float ComputeLevelDifficulty() const;
 
     // --- battles ---
     void StartBattle();
+    // The technologies' bonuses, in their fixed order, each from the side's health at that moment.
+    static void ApplyBattleBonuses(sBattleSide& side, int techs);
+    void SabotageCity(int x, int y);
+    // The round timer of phase 5: a round whenever it runs out.
     void StepBattleTimer(float dt);
+    void PlayBattleRound();
+    // Between games, so that no game inherits the last one's round timing.
+    void ResetBattleTimer();
+    float GetBattleTimer() const { return m_battleTimer; }
     void StepObeliskBattle();
     void StartObeliskBattle();
 
@@ -161,6 +183,7 @@ private:
     int m_requestedPhase = PHASE_LEVEL_START;
     int m_previousPhase = PHASE_LEVEL_START;
     sBattle m_battle;
+    float m_battleTimer = 0.0f;
     cZarunGameEventLog m_eventLog;
     std::deque<sGameEvent> m_pendingEvents;
     bool m_pendingOverflowLogged = false;
