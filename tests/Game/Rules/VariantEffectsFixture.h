@@ -9,6 +9,7 @@
 #include "Game/Presentation/IZarunGameRenderer.h"
 #include "Game/Presentation/IZarunSound.h"
 #include "Game/Rules/ScriptedScenario.h"
+#include "Objects/Object.h"
 #include "Objects/ObjectDB.h"
 #include "RulesFixture.h"
 
@@ -147,6 +148,18 @@ protected:
         for (int i = 0; i < ticks; ++i) {
             GetObjectDB()->UpdateObjects(dt);
             GetObjectDB()->PurgeObjects(nullptr);
+        }
+    }
+
+    // Visits every object of the current database, locked while it is visited.
+    template <class Visit> static void ForEachObject(Visit visit)
+    {
+        int id = 0;
+        int cursor = 0;
+        for (GetObjectDB()->FirstObjectId(&id, &cursor); id != 0; GetObjectDB()->NextObjectId(&id, &cursor)) {
+            cObjectRef object(id);
+            if (object)
+                visit(object.Get());
         }
     }
 
