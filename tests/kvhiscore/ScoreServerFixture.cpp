@@ -21,7 +21,7 @@ extern char** environ;
 
 namespace {
 
-const auto kPatience = std::chrono::seconds(10);
+const auto kPatience = std::chrono::seconds(30);
 
 std::string ServerScript()
 {

@@ -50,7 +50,7 @@ private:
 // An address on which nothing listens.
 std::string UnreachableAddress();
 
-// Polls until the condition holds or ten seconds have passed; false then.
+// Polls until the condition holds or thirty seconds have passed (a loaded machine under a sanitizer is slow); false then.
 bool WaitUntil(const std::function<bool()>& condition);
 
 std::string ReadFile(const std::string& path);

@@ -174,6 +174,10 @@ template <class Attempt> bool cMapGenerator::RunAttempts(Attempt attempt)
 void cMapGenerator::EnsureCairnAndEntrance()
 {
     static const cFreeOpenTileFilter fallback;
+    if (!m_map->GetLandmarks(LANDMARK_CAIRN).empty() && !m_map->GetLandmarks(LANDMARK_ENTRANCE).empty())
+        return;
+    // The attempt may have ended before the border was known to the tiles.
+    m_map->UpdateNeighbourInfo();
     for (const int kind : {LANDMARK_CAIRN, LANDMARK_ENTRANCE}) {
         if (!m_map->GetLandmarks(kind).empty() || PlaceEntranceLandmark(kind))
             continue;

@@ -15,6 +15,11 @@ constexpr std::uint16_t kSavedGameVersion = 3;
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kBodySize = 924;
 constexpr std::size_t kVariantNameSize = 256;
+constexpr std::size_t kWordSize = 4;
+constexpr std::size_t kProgressWords = 72;
+// Settings, progress, advisor progress, the outcome word and the name.
+static_assert(kBodySize == kGameSettingsWordCount * kWordSize + 2 * kProgressWords * kWordSize + kWordSize +
+                               kVariantNameSize);
 constexpr int kLetterCount = 5;
 // Every game is played on 10 x 10 tiles; the bound keeps a damaged file from asking for a huge map.
 constexpr int kMaxMapSide = 64;

@@ -349,8 +349,9 @@ sScriptLevel* DrawWeightedLevel(const sScript& script)
     return chosen;
 }
 
-IZarunGameVariant* LoadScript(const char* name, const char* rootName, sScript& script, IZarunGameVariant& variant)
+IZarunGameVariant* LoadScript(const char* name, const char* rootName, cScriptVariant& variant)
 {
+    sScript& script = variant.Script();
     if (name == nullptr)
         return nullptr;
     name = InternName(name);
@@ -536,12 +537,12 @@ bool IsValidScriptName(const char* name)
 
 IZarunGameVariant* LoadScriptedScenario(const char* name)
 {
-    return LoadScript(name, "scenario", cScriptedScenario::GetScript(), cScriptedScenario::Get());
+    return LoadScript(name, "scenario", cScriptedScenario::Get());
 }
 
 IZarunGameVariant* LoadScriptedVariantSet(const char* name)
 {
-    return LoadScript(name, "variant_set", cScriptedVariantSet::GetScript(), cScriptedVariantSet::Get());
+    return LoadScript(name, "variant_set", cScriptedVariantSet::Get());
 }
 
 void FillScriptLevelText(const sScriptLevel& level, int repetition, sLevelText* text)
@@ -567,6 +568,22 @@ void ApplyScriptLevelMapParams(const sScriptLevel& level, sMapParams& params)
             params.*word = level.mapOverrides.*word;
 }
 
+// --- both kinds ---
+
+int cScriptVariant::GetTitle(const char** title, const char** abstract)
+{
+    *title = m_script.title.c_str();
+    *abstract = m_script.abstract.c_str();
+    return 0;
+}
+
+int cScriptVariant::OnNewGame(IMutableZarunGame* game, sGameSettings* settings)
+{
+    std::fill(std::begin(Progress(game).scriptCounters), std::end(Progress(game).scriptCounters), 0);
+    settings->ApplyOverrides(m_script.overrides);
+    return 0;
+}
+
 // --- the scenario ---
 
 Variant::GameEventMap& cScriptedScenario::EventMap()
@@ -575,23 +592,10 @@ Variant::GameEventMap& cScriptedScenario::EventMap()
     return map;
 }
 
-sScript& cScriptedScenario::GetScript()
-{
-    static sScript script;
-    return script;
-}
-
 cScriptedScenario& cScriptedScenario::Get()
 {
     static cScriptedScenario scenario;
     return scenario;
-}
-
-int cScriptedScenario::GetTitle(const char** title, const char** abstract)
-{
-    *title = GetScript().title.c_str();
-    *abstract = GetScript().abstract.c_str();
-    return 0;
 }
 
 int cScriptedScenario::GetLevelText(IMutableZarunGame* game, sLevelText* text)
@@ -604,13 +608,6 @@ int cScriptedScenario::GetLevelText(IMutableZarunGame* game, sLevelText* text)
     if (scriptLevel == nullptr)
         return IZarunGameVariant::GetLevelText(game, text);
     FillScriptLevelText(*scriptLevel, Counter(game, SCRIPT_COUNTER_STARTS), text);
-    return 0;
-}
-
-int cScriptedScenario::OnNewGame(IMutableZarunGame* game, sGameSettings* settings)
-{
-    std::fill(std::begin(Progress(game).scriptCounters), std::end(Progress(game).scriptCounters), 0);
-    settings->ApplyOverrides(GetScript().overrides);
     return 0;
 }
 
@@ -664,23 +661,10 @@ Variant::GameEventMap& cScriptedVariantSet::EventMap()
     return map;
 }
 
-sScript& cScriptedVariantSet::GetScript()
-{
-    static sScript script;
-    return script;
-}
-
 cScriptedVariantSet& cScriptedVariantSet::Get()
 {
     static cScriptedVariantSet set;
     return set;
-}
-
-int cScriptedVariantSet::GetTitle(const char** title, const char** abstract)
-{
-    *title = GetScript().title.c_str();
-    *abstract = GetScript().abstract.c_str();
-    return 0;
 }
 
 int cScriptedVariantSet::GetLevelText(IMutableZarunGame* game, sLevelText* text)
@@ -710,13 +694,6 @@ int cScriptedVariantSet::GetLevelText(IMutableZarunGame* game, sLevelText* text)
             break;
         }
     }
-    return 0;
-}
-
-int cScriptedVariantSet::OnNewGame(IMutableZarunGame* game, sGameSettings* settings)
-{
-    std::fill(std::begin(Progress(game).scriptCounters), std::end(Progress(game).scriptCounters), 0);
-    settings->ApplyOverrides(GetScript().overrides);
     return 0;
 }
 

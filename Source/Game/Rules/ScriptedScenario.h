@@ -62,13 +62,29 @@ enum eScriptCounter : int
     SCRIPT_COUNTER_STARTS = 3,  // starts of the current level (levels drawn by a set); the text index
 };
 
-class cScriptedScenario final : public Variant::cBaseGameVariant
+// What the two kinds of script share: the record, its name and title, and the game parameters it adds to
+// a new game.
+class cScriptVariant : public Variant::cBaseGameVariant
 {
 public:
-    const char* GetName() override { return GetScript().name; }
+    const char* GetName() override { return m_script.name; }
     int GetTitle(const char** title, const char** abstract) override;
-    int GetLevelText(IMutableZarunGame* game, sLevelText* text) override;
+    // Zeroes the script counters and applies the script's game parameters to the settings.
     int OnNewGame(IMutableZarunGame* game, sGameSettings* settings) override;
+    sScript& Script() { return m_script; }
+
+protected:
+    cScriptVariant() = default;
+    ~cScriptVariant() = default;
+
+private:
+    sScript m_script;
+};
+
+class cScriptedScenario final : public cScriptVariant
+{
+public:
+    int GetLevelText(IMutableZarunGame* game, sLevelText* text) override;
     IZarunGameVariant* ChooseLevelVariant(IMutableZarunGame* game, IZarunGameVariant* current,
                                           sScriptLevel** scriptLevel) override;
     // Queues the script's message for the event, then lets the event map handle it.
@@ -76,24 +92,21 @@ public:
     Variant::GameEventMap& GetEventMap() override { return EventMap(); }
 
     static Variant::GameEventMap& EventMap();
-    static sScript& GetScript();
     static cScriptedScenario& Get();
+    static sScript& GetScript() { return Get().Script(); }
 };
 
-class cScriptedVariantSet final : public Variant::cBaseGameVariant
+class cScriptedVariantSet final : public cScriptVariant
 {
 public:
-    const char* GetName() override { return GetScript().name; }
-    int GetTitle(const char** title, const char** abstract) override;
     int GetLevelText(IMutableZarunGame* game, sLevelText* text) override;
-    int OnNewGame(IMutableZarunGame* game, sGameSettings* settings) override;
     IZarunGameVariant* ChooseLevelVariant(IMutableZarunGame* game, IZarunGameVariant* current,
                                           sScriptLevel** scriptLevel) override;
     Variant::GameEventMap& GetEventMap() override { return EventMap(); }
 
     static Variant::GameEventMap& EventMap();
-    static sScript& GetScript();
     static cScriptedVariantSet& Get();
+    static sScript& GetScript() { return Get().Script(); }
 };
 
 // Only names of letters, digits, '_' and '-' name a script: a name from the command line, a saved game

@@ -2,6 +2,8 @@
 // of a level and the advance to the next.
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cmath>
 #include <vector>
 
@@ -190,16 +192,19 @@ void cZarunGame::AddMissingCairns(cMapGenerator& generator)
 {
     const sGameSettings& settings = m_level->settings;
     // A script may set multi_horde_max to 0: then every barbarian above the threshold counts as a horde.
-    const int hordeMax = std::max(settings.multiHordeMax, 1);
-    int expected = (m_level->barbariansTotal - settings.multiHordeThreshold + hordeMax - 1) / hordeMax + 1;
-    const int cairns = static_cast<int>(m_level->tileMap.GetLandmarks(LANDMARK_CAIRN).size());
+    // In 64 bits: the settings of a saved game are whatever its file held.
+    const std::int64_t hordeMax = std::max(settings.multiHordeMax, 1);
+    std::int64_t expected =
+        (static_cast<std::int64_t>(m_level->barbariansTotal) - settings.multiHordeThreshold + hordeMax - 1) / hordeMax +
+        1;
+    const std::int64_t cairns = static_cast<std::int64_t>(m_level->tileMap.GetLandmarks(LANDMARK_CAIRN).size());
     while (expected > cairns) {
         // One chance in four that the hordes share fewer cairns; otherwise every missing one is placed.
         if (RandomIndex(Random(), kCairnDie) == 0) {
             --expected;
             continue;
         }
-        for (int missing = expected - cairns; missing > 0; --missing)
+        for (std::int64_t missing = expected - cairns; missing > 0; --missing)
             if (!generator.PlaceEntranceLandmark(LANDMARK_CAIRN))
                 break;
         break;
@@ -241,7 +246,8 @@ bool cZarunGame::ChooseAdvisorCandidate()
         return false;
     if (m_progress.advisor != ADVISOR_NONE && !IsAdvisorRetiring())
         return false;
-    // A uniform choice in one pass: the k-th advisor not yet met replaces the choice with chance 1/k.
+    // A uniform choice in one pass: the k-th advisor not yet met replaces the choice with chance 1/k. The
+    // first draws too, although it always wins.
     int seen = 0;
     for (int advisor = ADVISOR_PILGRIM; advisor < ADVISOR_COUNT; ++advisor) {
         if (m_progress.advisorBits & (1 << advisor))
@@ -347,8 +353,11 @@ void cZarunGame::StartNextHorde()
     }
     const sGameSettings& settings = level.settings;
     int size = level.barbariansLeft;
-    if (size > settings.multiHordeThreshold)
-        size = settings.multiHordeMin + RandomIndex(Random(), settings.multiHordeMax - settings.multiHordeMin + 1);
+    if (size > settings.multiHordeThreshold) {
+        const std::int64_t range = static_cast<std::int64_t>(settings.multiHordeMax) - settings.multiHordeMin + 1;
+        const int choices = static_cast<int>(std::clamp<std::int64_t>(range, 0, INT_MAX));
+        size = settings.multiHordeMin + RandomIndex(Random(), choices);
+    }
     // A horde of none would never wear the barbarians down.
     size = std::max(size, 1);
     level.barbariansLeft -= size;

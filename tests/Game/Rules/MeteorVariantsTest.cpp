@@ -195,8 +195,8 @@ TEST_F(MeteorTest, TheRuinShowsWhenTheMeteorLands)
     StrikeMeteor(game.get(), 3, 5);
     EXPECT_EQ(sound.played, std::vector<std::string>{"meteor_fall"});
     ASSERT_EQ(GetObjectDB()->GetObjectCount(), 1);
-    const float landingY = 5 * cRecordingRenderer::kCell + 16.0f;
-    EXPECT_EQ(MeteorPosition().x, 3 * cRecordingRenderer::kCell + 16.0f);
+    const float landingY = 5.5f * cCellRenderer::kCell;
+    EXPECT_EQ(MeteorPosition().x, 3.5f * cCellRenderer::kCell);
     EXPECT_EQ(MeteorPosition().y, landingY - 250.0f);
     EXPECT_EQ(Overlay(3, 5, 2), "");
 
@@ -218,8 +218,8 @@ TEST_F(MeteorTest, TheRuinShowsWhenTheMeteorLands)
 
     RunObjects(1, dt);
     EXPECT_EQ(Overlay(3, 5, 2), "tile_crater");
-    ASSERT_EQ(renderer.invalidated.size(), 9u);
-    EXPECT_EQ(renderer.invalidated[0], (sPoint{3, 5}));
+    ASSERT_EQ(recorder.invalidated.size(), 9u);
+    EXPECT_EQ(recorder.invalidated[0], (sPoint{3, 5}));
     RunObjects(1, dt);
     EXPECT_EQ(sound.played, (std::vector<std::string>{"meteor_fall", "meteor_hit"}));
     RunObjects(2, dt);

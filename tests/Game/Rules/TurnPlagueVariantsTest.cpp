@@ -228,7 +228,7 @@ TEST_F(TurnPlagueTest, TheLevelSpriteAttributeChoosesTheVermin)
         UseScriptLevel({{"sprite", c.sprite}});
         AddCity(x, 3, 20.0f);
         InfectPlagueCity(game.get(), x, 3);
-        const sVector2 centre{x * cRecordingRenderer::kCell + 16.0f, 3 * cRecordingRenderer::kCell + 16.0f};
+        const sVector2 centre{(x + 0.5f) * cCellRenderer::kCell, 3.5f * cCellRenderer::kCell};
         int count = 0;
         ForEachObject([&](IObject* object) {
             ++count;

@@ -1,59 +1,30 @@
 #pragma once
-// Tests of the variants that stage effects: a renderer with 32-pixel cells that records the cells it is
-// asked to draw again, a sound service that records what plays, the info panels the rules dismissed, a
-// second random stream, and the current object database emptied around each test.
+// Tests of the variants that stage effects: a renderer that records the cells it is asked to draw again, a
+// sound service that records what plays, the info panels the rules dismissed, a second random stream, and
+// scripted level attributes.
 
 #include <string>
 #include <vector>
 
-#include "Game/Presentation/IZarunGameRenderer.h"
 #include "Game/Presentation/IZarunSound.h"
 #include "Game/Rules/ScriptedScenario.h"
 #include "Objects/Object.h"
-#include "Objects/ObjectDB.h"
-#include "RulesFixture.h"
+#include "VariantFixture.h"
 
 // The subjects given to DismissInfoPanel, in order.
 std::vector<int>& DismissedInfoPanels();
 
-class cRecordingRenderer : public IZarunGameRenderer
+// Records the cells it is asked to draw again.
+class cRecordingRenderer : public cCellRenderer
 {
 public:
-    static constexpr float kCell = 32.0f;
-
-    int Initialize() override { return 0; }
-    int Release() override { return 0; }
-    int AttachGame(IZarunGame*) override { return 0; }
-    int Update(float) override { return 0; }
-    const sFloatRect* GetScreenRegion(int) override { return &m_region; }
-    void ScreenToCell(sPoint* cell, const sVector2& point) override
-    {
-        *cell = {static_cast<int>(point.x / kCell), static_cast<int>(point.y / kCell)};
-    }
-    void GetCellRect(int x, int y, sFloatRect* rect) override
-    {
-        *rect = {static_cast<float>(x) * kCell, static_cast<float>(y) * kCell, kCell, kCell};
-    }
-    int HoldHudValue(int) override { return 0; }
-    int ReleaseHudValue(int) override { return 0; }
-    int AddToHudValue(int, int) override { return 0; }
-    int GetHudValue(int) override { return 0; }
-    int ClearHighlights() override { return 0; }
     int InvalidateCell(int x, int y) override
     {
         invalidated.push_back({x, y});
         return 0;
     }
-    ILevelOverDisplay* GetLevelOverDisplay() override { return nullptr; }
-    int DrawMap(Graphics2d::ICanvas*, int) override { return 0; }
-    int ShowLayers() override { return 0; }
-    int HideLayers() override { return 0; }
-    int Reset() override { return 0; }
 
     std::vector<sPoint> invalidated;
-
-private:
-    sFloatRect m_region{0.0f, 0.0f, 800.0f, 600.0f};
 };
 
 class cRecordingSound : public IZarunSound
@@ -84,33 +55,16 @@ public:
     std::vector<std::string> played;
 };
 
-class VariantEffectsTest : public RulesTest
+class VariantEffectsTest : public VariantTest
 {
 protected:
     VariantEffectsTest() : presentationRandom(77)
     {
         sGameGlobals& globals = GetGameGlobals();
-        globals.renderer = &renderer;
+        globals.renderer = &recorder;
         globals.sound = &sound;
         globals.randomStreams[1] = &presentationRandom;
         DismissedInfoPanels().clear();
-        ClearObjects();
-    }
-    ~VariantEffectsTest() override { ClearObjects(); }
-
-    static void ClearObjects()
-    {
-        GetObjectDB()->DeleteAllObjects();
-        GetObjectDB()->PurgeObjects(nullptr);
-    }
-
-    // The registered variant takes the level's events and questions from now on.
-    IZarunGameVariant* UseLevelVariant(const char* name)
-    {
-        IZarunGameVariant* variant = FindGameVariant(InternName(name));
-        EXPECT_NE(variant, nullptr) << name;
-        Level().levelVariant = variant;
-        return variant;
     }
 
     // The level becomes a scripted one with these attributes.
@@ -119,13 +73,6 @@ protected:
         for (const auto& [name, value] : attributes)
             scriptLevel.attributes.Set(InternName(name), value);
         Level().scriptLevel = &scriptLevel;
-    }
-
-    void AddCity(int x, int y, float population)
-    {
-        Map().PlaceLandmark(x, y, LANDMARK_CITY);
-        Tile(x, y).value = population;
-        Tile(x, y).flags |= TILE_ROAD;
     }
 
     void RevealAll()
@@ -163,7 +110,7 @@ protected:
         }
     }
 
-    cRecordingRenderer renderer;
+    cRecordingRenderer recorder;
     cRecordingSound sound;
     cMTRandomNumberStream presentationRandom;
     sScriptLevel scriptLevel;

@@ -1,11 +1,9 @@
-// What the variants call above the rules, for the rules tests: the info panels record the subjects
-// dismissed, and the model registry is the object tests' stand-in (both weak, so that the real ones win
-// when they are linked in).
+// The info panels as the rules tests see them: they record the subjects the rules dismissed (weak, so
+// that the real panels win when they are linked in).
 
 #include <vector>
 
 #include "Game/Presentation/IZarunInfoPanels.h"
-#include "Objects/ModelRegistryStandIn.cpp"
 
 std::vector<int>& DismissedInfoPanels()
 {
