@@ -52,16 +52,34 @@ void TreatBorderAsWater(cTileMap& map)
         }
 }
 
-// The end of an attempt that every map of these variants shares: cities, treasures, values, then the
-// cairn and the entrance.
-bool PlaceCitiesTreasuresAndEntrance(cMapGenerator& generator)
+// "EnforceMapInvariants" of the island and the Nile.
+template <class V> class cBorderAsWaterHandler final : public Variant::cGameEventHandler
+{
+public:
+    cBorderAsWaterHandler() : cGameEventHandler("EnforceMapInvariants", V::EventMap()) {}
+    void Handle() override { TreatBorderAsWater(*game->GetTileMap()); }
+};
+
+// The rest of an attempt once the zarun land and the obelisk stand: the ranges, the cities (and what a
+// variant adds to them) with their treasures and values, the cairn and the entrance, then the hints.
+// False when a range or the way in finds no place.
+template <class AfterCities = void (*)()>
+bool PlaceRangesCitiesAndWayIn(cMapGenerator& generator, AfterCities afterCities = [] {})
 {
     cTileMap& map = *generator.GetMap();
+    map.UpdateNeighbourInfo();
+    if (!generator.PlaceMountainPasses())
+        return false;
     generator.PlaceCities();
+    afterCities();
     generator.PlaceTreasures();
     generator.AssignTileValues();
     map.UpdateNeighbourInfo();
-    return generator.PlaceCairnAndEntrance();
+    if (!generator.PlaceCairnAndEntrance())
+        return false;
+    map.UpdateNeighbourInfo();
+    generator.PlaceHints();
+    return true;
 }
 
 // --- the island ---
@@ -78,14 +96,9 @@ bool IslandAttempt(cMapGenerator& generator)
             if (TypeMask(*map.GetTile(x, y), TILE_IMPASSABLE) != 0)
                 MakeZarunLand(map, x, y);
     generator.PlaceObelisk();
-    map.UpdateNeighbourInfo();
-    if (!generator.PlaceMountainPasses())
-        return false;
     generator.SetEntranceFilter(&entranceFilter);
-    if (!PlaceCitiesTreasuresAndEntrance(generator))
+    if (!PlaceRangesCitiesAndWayIn(generator))
         return false;
-    map.UpdateNeighbourInfo();
-    generator.PlaceHints();
     generator.PlaceForests();
     return generator.ValidateMap();
 }
@@ -123,14 +136,8 @@ bool NileAttempt(cMapGenerator& generator, int directions)
     const int cy = DrawNileCoordinate(generator.GetRandom(), map.GetHeight());
     CarveNile(map, {cx, cy}, directions);
     generator.PlaceObelisk();
-    map.UpdateNeighbourInfo();
-    if (!generator.PlaceMountainPasses())
-        return false;
-    if (!PlaceCitiesTreasuresAndEntrance(generator))
-        return false;
-    map.UpdateNeighbourInfo();
-    generator.PlaceHints();
-    return true;
+    // The Nile's map has no forests and needs no validation.
+    return PlaceRangesCitiesAndWayIn(generator);
 }
 
 // The corners of a tile surrounded by water, with the two orthogonal directions that meet there.
@@ -193,12 +200,8 @@ bool CentralZarunAttempt(cMapGenerator& generator)
         for (int x = x0; x < x0 + kCentralBlockSize; ++x)
             MakeZarunLand(map, x, y);
     generator.PlaceObelisk();
-    if (!generator.PlaceMountainPasses())
+    if (!PlaceRangesCitiesAndWayIn(generator))
         return false;
-    if (!PlaceCitiesTreasuresAndEntrance(generator))
-        return false;
-    map.UpdateNeighbourInfo();
-    generator.PlaceHints();
     generator.PlaceForests();
     return generator.ValidateMap();
 }
@@ -215,17 +218,8 @@ bool MountainCityAttempt(cMapGenerator& generator, int mountainCities)
     map.Reset();
     generator.PlaceZarunBand();
     generator.PlaceObelisk();
-    if (!generator.PlaceMountainPasses())
+    if (!PlaceRangesCitiesAndWayIn(generator, [&] { PlaceMountainCities(generator, mountainCities); }))
         return false;
-    generator.PlaceCities();
-    PlaceMountainCities(generator, mountainCities);
-    generator.PlaceTreasures();
-    generator.AssignTileValues();
-    map.UpdateNeighbourInfo();
-    if (!generator.PlaceCairnAndEntrance())
-        return false;
-    map.UpdateNeighbourInfo();
-    generator.PlaceHints();
     generator.PlaceForests();
     return generator.ValidateMap();
 }
@@ -254,18 +248,6 @@ bool cIslandEntranceFilter::Accept(const cTileMap& map, int x, int y) const
            tile->landmark == LANDMARK_NONE;
 }
 
-const char* IslandVariant::GetName()
-{
-    static const sInternedName name("Island");
-    return name;
-}
-
-Variant::GameEventMap& IslandVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
-
 int IslandVariant::GenerateMap(IMutableZarunGame*, cMapGenerator* generator)
 {
     // The entrance filter stays for the cairns the level adds later.
@@ -286,28 +268,11 @@ public:
 };
 cGameEventHandler_ReadyToStartExplorePhase g_readyToStartExplorePhase;
 
-class cGameEventHandler_EnforceMapInvariants final : public Variant::cGameEventHandler
-{
-public:
-    cGameEventHandler_EnforceMapInvariants() : cGameEventHandler("EnforceMapInvariants", IslandVariant::EventMap()) {}
-    void Handle() override { TreatBorderAsWater(*game->GetTileMap()); }
-};
+using cGameEventHandler_EnforceMapInvariants = cBorderAsWaterHandler<IslandVariant>;
 cGameEventHandler_EnforceMapInvariants g_enforceMapInvariants;
 } // namespace IslandVariant_EventMap
 
 // --- Nile ---
-
-const char* NileVariant::GetName()
-{
-    static const sInternedName name("Nile");
-    return name;
-}
-
-Variant::GameEventMap& NileVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
 
 int GetNileDirections(IMutableZarunGame* game)
 {
@@ -360,28 +325,11 @@ void SetNileTileImages(cTileMap& map)
 
 namespace NileVariant_EventMap
 {
-class cGameEventHandler_EnforceMapInvariants final : public Variant::cGameEventHandler
-{
-public:
-    cGameEventHandler_EnforceMapInvariants() : cGameEventHandler("EnforceMapInvariants", NileVariant::EventMap()) {}
-    void Handle() override { TreatBorderAsWater(*game->GetTileMap()); }
-};
+using cGameEventHandler_EnforceMapInvariants = cBorderAsWaterHandler<NileVariant>;
 cGameEventHandler_EnforceMapInvariants g_enforceMapInvariants;
 } // namespace NileVariant_EventMap
 
 // --- CentralZarun ---
-
-const char* CentralZarunVariant::GetName()
-{
-    static const sInternedName name("CentralZarun");
-    return name;
-}
-
-Variant::GameEventMap& CentralZarunVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
 
 int CentralZarunVariant::GenerateMap(IMutableZarunGame*, cMapGenerator* generator)
 {
@@ -398,18 +346,6 @@ bool MountainCityVariant::cMountainCityFilter::Accept(const cTileMap& map, int x
         return false;
     const int ridge = TypeMask(*tile, TILE_MOUNTAIN);
     return ridge == kRidgeNorthSouth || ridge == kRidgeEastWest;
-}
-
-const char* MountainCityVariant::GetName()
-{
-    static const sInternedName name("MountainCity");
-    return name;
-}
-
-Variant::GameEventMap& MountainCityVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
 }
 
 void PlaceMountainCities(cMapGenerator& generator, int count)

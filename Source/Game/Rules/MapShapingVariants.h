@@ -3,7 +3,7 @@
 // the desert, one block of zarun land in the middle, and extra cities on mountain ridges that add to
 // mining.
 
-#include "Game/Rules/GameVariant.h"
+#include "Game/Rules/BuiltInVariant.h"
 #include "Game/Rules/MapGenerator.h"
 
 class cTileMap;
@@ -16,23 +16,21 @@ public:
 };
 
 // The land is an island inside a ring of zarun land drawn as water.
-class IslandVariant final : public Variant::cBaseGameVariant
+class IslandVariant final : public Variant::cBuiltInVariant<IslandVariant>
 {
 public:
-    const char* GetName() override;
+    static constexpr const char* kName = "Island";
+
     int GenerateMap(IMutableZarunGame* game, cMapGenerator* generator) override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
 };
 
 // A river of zarun land, two tiles wide, crosses the map from a point in one of its outer thirds.
-class NileVariant final : public Variant::cBaseGameVariant
+class NileVariant final : public Variant::cBuiltInVariant<NileVariant>
 {
 public:
-    const char* GetName() override;
+    static constexpr const char* kName = "Nile";
+
     int GenerateMap(IMutableZarunGame* game, cMapGenerator* generator) override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
 };
 
 // Direction bits of the river's arms.
@@ -56,19 +54,20 @@ void CarveNile(cTileMap& map, sPoint centre, int directions);
 void SetNileTileImages(cTileMap& map);
 
 // One 4 x 4 block of zarun land somewhere inside the map.
-class CentralZarunVariant final : public Variant::cBaseGameVariant
+class CentralZarunVariant final : public Variant::cBuiltInVariant<CentralZarunVariant>
 {
 public:
-    const char* GetName() override;
+    static constexpr const char* kName = "CentralZarun";
+
     int GenerateMap(IMutableZarunGame* game, cMapGenerator* generator) override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
 };
 
 // Extra cities on mountain ridges; their people work as miners.
-class MountainCityVariant final : public Variant::cBaseGameVariant
+class MountainCityVariant final : public Variant::cBuiltInVariant<MountainCityVariant>
 {
 public:
+    static constexpr const char* kName = "MountainCity";
+
     // The middle of a straight ridge: a mountain without landmark and without a city nearby whose mountain
     // neighbours lie exactly north and south, or exactly east and west.
     class cMountainCityFilter final : public ITileFilter
@@ -77,10 +76,7 @@ public:
         bool Accept(const cTileMap& map, int x, int y) const override;
     };
 
-    const char* GetName() override;
     int GenerateMap(IMutableZarunGame* game, cMapGenerator* generator) override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
 };
 
 // The mountain cities of a map: count times a ridge tile, or an ordinary city tile when no ridge is left.

@@ -199,18 +199,6 @@ int cPlayGameSoundTask::Update(IObject*, float)
 
 // --- Meteor ---
 
-const char* MeteorVariant::GetName()
-{
-    static const sInternedName name("Meteor");
-    return name;
-}
-
-Variant::GameEventMap& MeteorVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
-
 namespace MeteorVariant_EventMap
 {
 // One strike every tenth turn, unless the level script names the count for these turns left.
@@ -232,18 +220,6 @@ cGameEventHandler_EndTurn g_endTurn;
 } // namespace MeteorVariant_EventMap
 
 // --- AngryGods ---
-
-const char* AngryGodsVariant::GetName()
-{
-    static const sInternedName name("AngryGods");
-    return name;
-}
-
-Variant::GameEventMap& AngryGodsVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
 
 namespace AngryGodsVariant_EventMap
 {

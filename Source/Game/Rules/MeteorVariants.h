@@ -3,26 +3,22 @@
 // the player acquires a technology. A strike ruins the tile, destroys its landmark and roads, and plays a
 // falling meteor whose landing shows the ruin.
 
-#include "Game/Rules/GameVariant.h"
+#include "Game/Rules/BuiltInVariant.h"
 #include "Objects/ObjectAgent.h"
 #include "Util/Geometry.h"
 
 class IRandomNumberStream;
 
-class MeteorVariant final : public Variant::cBaseGameVariant
+class MeteorVariant final : public Variant::cBuiltInVariant<MeteorVariant>
 {
 public:
-    const char* GetName() override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
+    static constexpr const char* kName = "Meteor";
 };
 
-class AngryGodsVariant final : public Variant::cBaseGameVariant
+class AngryGodsVariant final : public Variant::cBuiltInVariant<AngryGodsVariant>
 {
 public:
-    const char* GetName() override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
+    static constexpr const char* kName = "AngryGods";
 };
 
 // A revealed tile without the plague mark that is not zarun land, each equally likely (one pass in row

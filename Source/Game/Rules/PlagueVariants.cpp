@@ -49,18 +49,6 @@ BoilsPlagueVariant g_boilsPlague;
 
 // --- BloodPlague ---
 
-const char* BloodPlagueVariant::GetName()
-{
-    static const sInternedName name("BloodPlague");
-    return name;
-}
-
-Variant::GameEventMap& BloodPlagueVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
-
 IZarunGameVariant* BloodPlagueVariant::Nile()
 {
     if (m_nile == nullptr) {
@@ -123,18 +111,6 @@ cGameEventHandler_GainScarabPower g_gainScarabPower;
 
 // --- FirstBornPlague ---
 
-const char* FirstBornPlagueVariant::GetName()
-{
-    static const sInternedName name("FirstBornPlague");
-    return name;
-}
-
-Variant::GameEventMap& FirstBornPlagueVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
-
 namespace FirstBornPlagueVariant_EventMap
 {
 class cGameEventHandler_ReadyToStartExplorePhase final : public Variant::cGameEventHandler
@@ -177,18 +153,6 @@ cGameEventHandler_GrowCity g_growCity;
 
 // --- LivestockPlague ---
 
-const char* LivestockPlagueVariant::GetName()
-{
-    static const sInternedName name("LivestockPlague");
-    return name;
-}
-
-Variant::GameEventMap& LivestockPlagueVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
-
 namespace LivestockPlagueVariant_EventMap
 {
 class cGameEventHandler_GrowCity final : public Variant::cGameEventHandler
@@ -215,18 +179,6 @@ cGameEventHandler_GrowCity g_growCity;
 } // namespace LivestockPlagueVariant_EventMap
 
 // --- BoilsPlague ---
-
-const char* BoilsPlagueVariant::GetName()
-{
-    static const sInternedName name("BoilsPlague");
-    return name;
-}
-
-Variant::GameEventMap& BoilsPlagueVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
 
 int BoilsPlagueVariant::GenerateMap(IMutableZarunGame*, cMapGenerator* generator)
 {

@@ -2,21 +2,20 @@
 // The plagues of water, cities and advisors: the Nile turned to blood, the first-born taken from every
 // city, the livestock that keeps cities from growing, and the boils that drive the advisors away.
 
-#include "Game/Rules/GameVariant.h"
+#include "Game/Rules/BuiltInVariant.h"
 
 class cTileMap;
 
 // The Nile level whose water drains scarab power instead of giving it.
-class BloodPlagueVariant final : public Variant::cBaseGameVariant
+class BloodPlagueVariant final : public Variant::cBuiltInVariant<BloodPlagueVariant>
 {
 public:
-    const char* GetName() override;
+    static constexpr const char* kName = "BloodPlague";
+
     // The Nile's map with its water turned to blood.
     int GenerateMap(IMutableZarunGame* game, cMapGenerator* generator) override;
     // Its own handlers first; an event it has none for goes to the Nile.
     int HandleEvent(IMutableZarunGame* game, sGameEvent* event) override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
 
 private:
     IZarunGameVariant* Nile();
@@ -30,29 +29,24 @@ int GetBloodPlagueLoss(int gameType);
 void SetBloodTileImages(cTileMap& map);
 
 // Every city loses one person at the level's start and one at each growth.
-class FirstBornPlagueVariant final : public Variant::cBaseGameVariant
+class FirstBornPlagueVariant final : public Variant::cBuiltInVariant<FirstBornPlagueVariant>
 {
 public:
-    const char* GetName() override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
+    static constexpr const char* kName = "FirstBornPlague";
 };
 
 // A city cannot grow while unexplored desert lies next to it.
-class LivestockPlagueVariant final : public Variant::cBaseGameVariant
+class LivestockPlagueVariant final : public Variant::cBuiltInVariant<LivestockPlagueVariant>
 {
 public:
-    const char* GetName() override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
+    static constexpr const char* kName = "LivestockPlague";
 };
 
 // The advisor leaves and no new advisor can be found in the cities.
-class BoilsPlagueVariant final : public Variant::cBaseGameVariant
+class BoilsPlagueVariant final : public Variant::cBuiltInVariant<BoilsPlagueVariant>
 {
 public:
-    const char* GetName() override;
+    static constexpr const char* kName = "BoilsPlague";
+
     int GenerateMap(IMutableZarunGame* game, cMapGenerator* generator) override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
 };

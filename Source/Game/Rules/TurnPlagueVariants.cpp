@@ -167,18 +167,6 @@ PlagueVariant g_plague;
 
 // --- DarknessPlague ---
 
-const char* DarknessPlagueVariant::GetName()
-{
-    static const sInternedName name("DarknessPlague");
-    return name;
-}
-
-Variant::GameEventMap& DarknessPlagueVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
-
 namespace DarknessPlagueVariant_EventMap
 {
 class cGameEventHandler_StartExplorePhase final : public Variant::cGameEventHandler
@@ -206,18 +194,6 @@ cGameEventHandler_EndTurn g_endTurn;
 } // namespace DarknessPlagueVariant_EventMap
 
 // --- LocustPlague ---
-
-const char* LocustPlagueVariant::GetName()
-{
-    static const sInternedName name("LocustPlague");
-    return name;
-}
-
-Variant::GameEventMap& LocustPlagueVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
 
 bool IsLocustField(const cTileMap& map, int x, int y)
 {
@@ -267,18 +243,6 @@ cGameEventHandler_EndTurn g_endTurn;
 } // namespace LocustPlagueVariant_EventMap
 
 // --- Plague ---
-
-const char* PlagueVariant::GetName()
-{
-    static const sInternedName name("Plague");
-    return name;
-}
-
-Variant::GameEventMap& PlagueVariant::EventMap()
-{
-    static Variant::GameEventMap map;
-    return map;
-}
 
 sPoint PlagueVariant::GetPlagueCity(IMutableZarunGame* game)
 {

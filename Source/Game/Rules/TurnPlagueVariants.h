@@ -2,31 +2,27 @@
 // The plagues that strike turn by turn: darkness over explored land, locusts on the fields, and the
 // vermin of one city that spread along its roads.
 
-#include "Game/Rules/GameVariant.h"
+#include "Game/Rules/BuiltInVariant.h"
 #include "Objects/ObjectAgent.h"
 #include "Util/Geometry.h"
 
 class cTileMap;
 
 // Every explored tile falls back into darkness ten moves after it was played.
-class DarknessPlagueVariant final : public Variant::cBaseGameVariant
+class DarknessPlagueVariant final : public Variant::cBuiltInVariant<DarknessPlagueVariant>
 {
 public:
-    const char* GetName() override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
+    static constexpr const char* kName = "DarknessPlague";
 };
 
 // The moves the darkness follows, ten back, in the level's variant data.
 inline constexpr int kDarknessDelay = 10;
 
 // Fields decay when exploration starts and, rarely, at every turn.
-class LocustPlagueVariant final : public Variant::cBaseGameVariant
+class LocustPlagueVariant final : public Variant::cBuiltInVariant<LocustPlagueVariant>
 {
 public:
-    const char* GetName() override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
+    static constexpr const char* kName = "LocustPlague";
 };
 
 // Desert with a city in its 3 x 3 block.
@@ -37,14 +33,13 @@ float GetLocustDecayThreshold(int halfLife);
 void DecayLocustFields(IMutableZarunGame* game, int halfLife);
 
 // One city carries flies or frogs that spread along its roads and that the barbarians avoid.
-class PlagueVariant final : public Variant::cBaseGameVariant
+class PlagueVariant final : public Variant::cBuiltInVariant<PlagueVariant>
 {
 public:
-    const char* GetName() override;
+    static constexpr const char* kName = "Plague";
+
     // A step onto a plagued tile costs 5000 more.
     int AdjustPathCost(IMutableZarunGame* game, sPoint from, sPoint to, int cost) override;
-    Variant::GameEventMap& GetEventMap() override { return EventMap(); }
-    static Variant::GameEventMap& EventMap();
 
     // The plague city, kept in the first two words of the level's variant data; (-1, -1) for none.
     static sPoint GetPlagueCity(IMutableZarunGame* game);

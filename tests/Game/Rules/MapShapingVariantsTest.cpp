@@ -74,7 +74,6 @@ TEST_F(MapShapingTest, TheRiverArmsComeFromTheScriptedLevelElseNorthAndSouth)
         {{{"NORTH", 1}, {"east", 1}, {"south", 1}, {"west", 1}}, 15},
     };
     for (const auto& c : cases) {
-        scriptLevel.attributes = cHashTable<const char*, int>(16, 16, 0);
         UseScriptLevel(c.attributes);
         EXPECT_EQ(GetNileDirections(game.get()), c.directions);
     }

@@ -14,6 +14,16 @@ class MeteorTest : public VariantEffectsTest
 protected:
     size_t Strikes(int from) const { return Logged("MeteorStrike", from).size(); }
 
+    // A fresh level with every tile explored, scripted when the script names attributes.
+    void RestartExplored(std::initializer_list<std::pair<const char*, int>> script)
+    {
+        Map().Reset();
+        RevealAll();
+        Level().scriptLevel = nullptr;
+        if (script.size() > 0)
+            UseScriptLevel(script);
+    }
+
     // The only object's position and render scale.
     sObjectPositionState MeteorPosition() const
     {
@@ -31,25 +41,19 @@ TEST_F(MeteorTest, AMeteorStrikesEveryTenthTurnOrAsTheScriptSays)
     {
         int turnsLeft;
         std::initializer_list<std::pair<const char*, int>> script;
-        bool scripted;
         size_t strikes;
     } cases[] = {
-        {80, {}, false, 1},
-        {79, {}, false, 0},
-        {0, {}, false, 1},
-        {35, {{"turn_35", 3}}, true, 3},
-        {80, {{"turn_80", 0}}, true, 0},
-        {80, {{"turn_35", 3}}, true, 1},
-        {35, {{"turn_35", -2}}, true, 0},
+        {80, {}, 1},
+        {79, {}, 0},
+        {0, {}, 1},
+        {35, {{"turn_35", 3}}, 3},
+        {80, {{"turn_80", 0}}, 0},
+        {80, {{"turn_35", 3}}, 1},
+        {35, {{"turn_35", -2}}, 0},
     };
     UseLevelVariant("Meteor");
     for (const auto& c : cases) {
-        Map().Reset();
-        RevealAll();
-        Level().scriptLevel = nullptr;
-        scriptLevel.attributes = cHashTable<const char*, int>(16, 16, 0);
-        if (c.scripted)
-            UseScriptLevel(c.script);
+        RestartExplored(c.script);
         Level().turnsLeft = c.turnsLeft;
         const int start = LogSize();
         game->RaiseEvent(ev.EndTurn, 0, 0, -1, c.turnsLeft);
@@ -82,18 +86,11 @@ TEST_F(MeteorTest, TheAngryGodsStrikeAtEveryTechnology)
     struct
     {
         std::initializer_list<std::pair<const char*, int>> script;
-        bool scripted;
         size_t strikes;
-    } cases[] = {{{}, false, 1}, {{{"meteors_per_tech", 2}}, true, 2}, {{{"meteors_per_tech", 0}}, true, 0},
-                 {{{"bow", 1}}, true, 1}};
+    } cases[] = {{{}, 1}, {{{"meteors_per_tech", 2}}, 2}, {{{"meteors_per_tech", 0}}, 0}, {{{"bow", 1}}, 1}};
     UseLevelVariant("AngryGods");
     for (const auto& c : cases) {
-        Map().Reset();
-        RevealAll();
-        Level().scriptLevel = nullptr;
-        scriptLevel.attributes = cHashTable<const char*, int>(16, 16, 0);
-        if (c.scripted)
-            UseScriptLevel(c.script);
+        RestartExplored(c.script);
         const int start = LogSize();
         game->RaiseEvent(ev.AcquireTech, -1, -1, TECH_BOW, 1);
         EXPECT_EQ(Strikes(start), c.strikes);

@@ -19,6 +19,17 @@ protected:
 
     int CountObjects() const { return GetObjectDB()->GetObjectCount(); }
 
+    // The plague variant in charge of a level with these cities; the draw chooses the plague city.
+    sPoint StartPlague(std::initializer_list<sPoint> cities, float draw)
+    {
+        UseLevelVariant("Plague");
+        for (const sPoint& city : cities)
+            AddCity(city.x, city.y, 20.0f);
+        random.Queue({draw});
+        game->RaiseEvent(ev.StartExplorePhase, -1, -1, 0, 0);
+        return PlagueVariant::GetPlagueCity(game.get());
+    }
+
     const sGameEventNames& ev = GetGameEventNames();
 };
 
@@ -140,13 +151,7 @@ TEST_F(TurnPlagueTest, LocustsStrikeHardAtTheStartAndRarelyAtEachTurn)
 
 TEST_F(TurnPlagueTest, TheRevealedPlagueCityIsInfectedOnce)
 {
-    UseLevelVariant("Plague");
-    AddCity(1, 1, 20.0f);
-    AddCity(4, 4, 20.0f);
-    AddCity(8, 8, 20.0f);
-    random.Queue({0.5f});
-    game->RaiseEvent(ev.StartExplorePhase, -1, -1, 0, 0);
-    EXPECT_EQ(PlagueVariant::GetPlagueCity(game.get()), (sPoint{4, 4}));
+    EXPECT_EQ(StartPlague({{1, 1}, {4, 4}, {8, 8}}, 0.5f), (sPoint{4, 4}));
 
     EndTurn(0, 0);
     EXPECT_TRUE(Logged("InfectCity").empty()) << "a hidden plague city infects nothing";
@@ -167,10 +172,8 @@ TEST_F(TurnPlagueTest, TheRevealedPlagueCityIsInfectedOnce)
 
 TEST_F(TurnPlagueTest, AMapWithoutCitiesHasNoPlagueCity)
 {
-    UseLevelVariant("Plague");
     RevealAll();
-    game->RaiseEvent(ev.StartExplorePhase, -1, -1, 0, 0);
-    EXPECT_EQ(PlagueVariant::GetPlagueCity(game.get()), (sPoint{-1, -1}));
+    EXPECT_EQ(StartPlague({}, 0.5f), (sPoint{-1, -1}));
     EndTurn(0, 0);
     game->RaiseEvent(ev.NewCityConnection, 0, 0, 1, 1);
     EXPECT_TRUE(Logged("InfectCity").empty());
@@ -179,13 +182,7 @@ TEST_F(TurnPlagueTest, AMapWithoutCitiesHasNoPlagueCity)
 
 TEST_F(TurnPlagueTest, ARoadToThePlagueCitySpreadsThePlague)
 {
-    UseLevelVariant("Plague");
-    AddCity(2, 2, 20.0f);
-    AddCity(5, 2, 20.0f);
-    AddCity(8, 8, 20.0f);
-    random.Queue({0.0f});
-    game->RaiseEvent(ev.StartExplorePhase, -1, -1, 0, 0);
-    ASSERT_EQ(PlagueVariant::GetPlagueCity(game.get()), (sPoint{2, 2}));
+    ASSERT_EQ(StartPlague({{2, 2}, {5, 2}, {8, 8}}, 0.0f), (sPoint{2, 2}));
     for (int x = 2; x < 5; ++x)
         Level().connectivity.Union(x, 2, x + 1, 2);
     game->RaiseEvent(ev.NewCityConnection, 5, 2, 1, 1);

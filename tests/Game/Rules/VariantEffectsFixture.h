@@ -67,9 +67,10 @@ protected:
         DismissedInfoPanels().clear();
     }
 
-    // The level becomes a scripted one with these attributes.
+    // The level becomes a scripted one with these attributes only.
     void UseScriptLevel(std::initializer_list<std::pair<const char*, int>> attributes)
     {
+        scriptLevel.attributes = cHashTable<const char*, int>(16, 16, 0);
         for (const auto& [name, value] : attributes)
             scriptLevel.attributes.Set(InternName(name), value);
         Level().scriptLevel = &scriptLevel;
