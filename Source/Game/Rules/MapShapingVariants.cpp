@@ -356,7 +356,10 @@ void PlaceMountainCities(cMapGenerator& generator, int count)
     for (int i = 0; i < count; ++i) {
         const sPoint ridge = generator.PickRandomTile(ridgeFilter);
         if (!map.Contains(ridge.x, ridge.y)) {
-            generator.PlaceCity();
+            // With no city tile left either, the remaining cities of a large scripted count would find
+            // none and draw nothing.
+            if (!generator.PlaceCity())
+                return;
             continue;
         }
         generator.PlaceCity(ridge.x, ridge.y);

@@ -268,6 +268,11 @@ TEST_F(MapShapingTest, MountainCitiesGoToRidgesThenToOrdinaryCityTiles)
     Map().Reset();
     PlaceMountainCities(generator, 0);
     EXPECT_TRUE(Map().GetLandmarks(LANDMARK_CITY).empty());
+
+    // A scripted count far beyond the map's room ends when no city tile is left.
+    PlaceMountainCities(generator, 2000000000);
+    EXPECT_GE(Map().GetLandmarks(LANDMARK_CITY).size(), 4u);
+    EXPECT_EQ(generator.PickRandomTile(cValidCityFilter()), (sPoint{-1, -1}));
 }
 
 TEST_F(MapShapingTest, TheMountainCityMapCountsItsScriptedMountainCities)

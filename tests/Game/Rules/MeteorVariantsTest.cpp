@@ -50,6 +50,8 @@ TEST_F(MeteorTest, AMeteorStrikesEveryTenthTurnOrAsTheScriptSays)
         {80, {{"turn_80", 0}}, 0},
         {80, {{"turn_35", 3}}, 1},
         {35, {{"turn_35", -2}}, 0},
+        // A huge scripted count strikes every tile once and stops.
+        {35, {{"turn_35", 1000000000}}, 100},
     };
     UseLevelVariant("Meteor");
     for (const auto& c : cases) {
