@@ -1,0 +1,124 @@
+#pragma once
+// The front end's screens over fakes: a resource manager with the test's images and fonts, the model and
+// font registries, a recording game sound service and an empty GUI layout; the services record is
+// restored afterwards.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Fonts/FontManager.h"
+#include "Game/Globals/GameGlobals.h"
+#include "Graphics/ImageManager.h"
+#include "Gui/GameShellForTests.h"
+#include "Gui/GraphicsModel.h"
+#include "Gui/GuiLayout.h"
+#include "Gui/SizedModel.h"
+#include "Util/InternedName.h"
+
+// Records what the screens ask of the game sound service.
+class cShellSound : public cRecordingGameSound
+{
+public:
+    int PlayMusic(const char* name) override
+    {
+        music.push_back(name);
+        return 0;
+    }
+    int Mute() override
+    {
+        muted = true;
+        return 0;
+    }
+    int Unmute() override
+    {
+        muted = false;
+        return 0;
+    }
+    bool IsMuted() override { return muted; }
+
+    std::vector<std::string> music;
+    bool muted = false;
+};
+
+class ShellFixture : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_savedGlobals = GetGameGlobals();
+        GetGameGlobals().resourceManager = &resources;
+        GetGameGlobals().sound = &sound;
+        m_savedLayout = SetGuiLayout(&layout);
+        InitGraphicsModels();
+        InitGraphicsFonts();
+    }
+    void TearDown() override
+    {
+        FlushGuiRemovals();
+        ReleaseGraphicsModels();
+        ShutdownGraphicsFonts();
+        SetGuiLayout(m_savedLayout);
+        GetGameGlobals() = m_savedGlobals;
+    }
+
+    // A transparent image under its name.
+    Image* AddImage(const char* name, int width, int height)
+    {
+        images.push_back(std::make_unique<Image>(name, width, height));
+        resources.images[InternName(name)] = images.back().get();
+        return images.back().get();
+    }
+    // A font whose every character is `width` pixels wide and `height` high, over a glyph image.
+    Font* AddFont(const char* name, int width = 10, int height = 20)
+    {
+        std::istringstream in("0 " + std::to_string(height) + " " + std::to_string(width) + " 0 " +
+                              std::to_string(width) + " 0");
+        sFontMetrics metrics;
+        EXPECT_TRUE(ParseFontMetrics(in, metrics));
+        fonts.push_back(std::make_unique<Font>(metrics, nullptr, AddImage((std::string(name) + " glyphs").c_str(), 64, 64)));
+        resources.fonts[InternName(name)] = fonts.back().get();
+        return fonts.back().get();
+    }
+    // Each of the names as a sized model.
+    void AddModels(std::initializer_list<const char*> names, float width = 10.0f, float height = 10.0f)
+    {
+        for (const char* name : names)
+            RegisterSizedModel(name, width, height);
+    }
+    cSizedModel* Model(const char* name)
+    {
+        IGraphicsModel* model = GetGraphicsModel(InternName(name));
+        if (model)
+            model->Release();  // the registry keeps it
+        return dynamic_cast<cSizedModel*>(model);
+    }
+    bool IsShown(IGuiElement* element) { return layout.ContainsElement(element); }
+    void Click(IGuiElement* element)
+    {
+        const sGuiEvent events[] = {{GUI_MOUSE_ENTER, 0, 0, 0, 0}, {GUI_BUTTON_DOWN, 0, 0, 0, 1},
+                                    {GUI_BUTTON_UP, 0, 0, 0, 1}, {GUI_MOUSE_LEAVE, 0, 0, 0, 0}};
+        for (const sGuiEvent& event : events)
+            element->HandleEvent(&event);
+        FlushGuiRemovals();
+    }
+    void PressKey(IGuiElement* element, int key)
+    {
+        const sGuiEvent event{GUI_KEY_DOWN, key, 0, 0, 1};
+        element->HandleEvent(&event);
+        FlushGuiRemovals();
+    }
+
+    cFakeResourceManager resources;
+    cShellSound sound;
+    cGuiLayout layout;
+    std::vector<std::unique_ptr<Image>> images;
+    std::vector<std::unique_ptr<Font>> fonts;
+
+private:
+    sGameGlobals m_savedGlobals;
+    IGuiLayout* m_savedLayout = nullptr;
+};
