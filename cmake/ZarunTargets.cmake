@@ -10,6 +10,28 @@ function(zarun_sources out dir)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# A static library from the sources of its folders, linking those of LINKS that exist; nothing is made
+# while the folders hold no source yet.
+function(zarun_library target)
+  cmake_parse_arguments(ARG "" "" "FOLDERS;LINKS" ${ARGN})
+  set(sources)
+  foreach(folder ${ARG_FOLDERS})
+    zarun_sources(found ${folder})
+    list(APPEND sources ${found})
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/Source)
+  target_compile_options(${target} PRIVATE ${ZARUN_WARNINGS})
+  foreach(link ${ARG_LINKS})
+    if(TARGET ${link})
+      target_link_libraries(${target} PUBLIC ${link})
+    endif()
+  endforeach()
+endfunction()
+
 # The engine's third-party libraries, linked where the engine needs them.
 function(zarun_optional_packages target)
   if(target STREQUAL "platform")

@@ -1,0 +1,7 @@
+#include "Game/Globals/UserProgress.h"
+
+void sUserProgress::Reset()
+{
+    *this = sUserProgress{};
+    unlockedCounts[0] = 1;
+}

@@ -1,0 +1,7 @@
+#include "Game/Rules/MapGenerator.h"
+
+const sMapParams& GetDefaultMapParams()
+{
+    static const sMapParams defaults;
+    return defaults;
+}
