@@ -10,19 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/Graphics2d.h"
+
 class Image;
 class ImageHandle;
 struct sGraphicsModelState;
-
-// One character's picture: a rectangle of the font's glyph image.
-struct sFontGlyph
-{
-    Image* image = nullptr;
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
 
 // What a metrics file holds, as read. Characters index the tables as unsigned bytes; characters the file
 // does not list have width and position 0.
@@ -73,34 +65,62 @@ constexpr int kMaxGlyphLayoutSide = 1024;
 // False when they do not fit within 1024 x 1024.
 bool LayoutGlyphStrip(int stripWidth, const sFontMetrics& metrics, sGlyphLayout& layout);
 
-class Font
+class Font : public Graphics2d::IGlyphFont
 {
 public:
-    // glyphImage is null when the font's image could not be loaded.
-    Font(const sFontMetrics& metrics, Image* glyphImage, int imageWidth);
+    // Takes the glyph image's handle (null for none); glyphImage is its image, null when it could not be
+    // loaded.
+    Font(const sFontMetrics& metrics, std::unique_ptr<ImageHandle> imageHandle, Image* glyphImage);
+    ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    int GetAdvance(unsigned char character, unsigned char next) const;
+    int GetAdvance(unsigned char character, unsigned char next) override { return Advance(character, next); }
     int MeasureString(const char* text) const;
     // An empty glyph when the font has no glyph image.
-    void GetGlyph(unsigned char character, sFontGlyph& glyph) const;
-    Image* GetGlyphImage() const { return m_glyphImage; }
+    void GetGlyph(unsigned char character, Graphics2d::sGlyph& glyph) override;
+    Image* GetGlyphImage() override { return m_glyphImage; }
 
     int letterOffsetVertical = 0;
     int letterHeight = 0;
 
 private:
+    int Advance(unsigned char character, unsigned char next) const;
+
     int m_spacing = 0;
     bool m_proportional = false;
     int m_spaceWidth = 0;
     std::vector<std::int8_t> m_kerning;  // empty without a kerning table
     int m_widths[256] = {};
     int m_positions[256] = {};
+    std::unique_ptr<ImageHandle> m_imageHandle;
     // Kept from loading, so a missing image is not searched for again at every draw.
     Image* m_glyphImage = nullptr;
     int m_imageWidth = 0;
 };
+
+// A font by name, loaded on first use. A load that failed is not tried again until Unload.
+class FontHandle
+{
+public:
+    explicit FontHandle(std::string name);
+    ~FontHandle();
+    FontHandle(const FontHandle&) = delete;
+    FontHandle& operator=(const FontHandle&) = delete;
+
+    const std::string& GetName() const { return m_name; }
+    Font* GetFont();
+    void Unload();
+
+private:
+    std::string m_name;
+    std::unique_ptr<Font> m_font;
+    bool m_tried = false;
+};
+
+// The font of the handle's name: the metrics file (name + ".txt", a loose file) and the glyph image of
+// that name. Null when the metrics file cannot be opened or read.
+Font* LoadFont(FontHandle* handle);
 
 // Text flags of IGraphicsFont::DrawText.
 constexpr int TEXT_CENTER_X = 1;   // x is the centre of the text
@@ -118,3 +138,23 @@ public:
     // (0, 0) without a font.
     virtual void MeasureText(float* width, float* height, const char* text) = 0;
 };
+
+class cGraphicsFontBase : public IGraphicsFont
+{
+public:
+    explicit cGraphicsFontBase(Font* font) : m_font(font) {}
+    void DrawText(const char* text, float x, float y, const sGraphicsModelState* state, int flags) override;
+    void MeasureText(float* width, float* height, const char* text) override;
+    Font* GetFont() const { return m_font; }
+
+private:
+    Font* m_font;
+};
+
+// The font registry; 1 when it already exists.
+int InitGraphicsFonts();
+// The registered font object of the interned name, else a new one over the resource manager's font;
+// null without a registry or such a font. The registry owns the objects.
+cGraphicsFontBase* GetGraphicsFont(const char* internedName);
+// Deletes every font object (not the fonts) and the registry; 1 when there is none.
+int ShutdownGraphicsFonts();

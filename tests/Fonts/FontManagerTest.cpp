@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../Gui/GameShellForTests.h"
+#include "Graphics/ImageManager.h"
 #include "Util/InternedName.h"
 
 namespace
@@ -60,10 +61,10 @@ TEST(FontMetrics, BadFilesAreRefusedOrKeepWhatWasReadWhole)
 
 TEST(Font, AdvancesAddSpacingAndKerning)
 {
-    const Font fixed(Parse("0 12 9 0 4 3 a 0 5 b 5 6 c 11 1"), nullptr, 0);
+    const Font fixed(Parse("0 12 9 0 4 3 a 0 5 b 5 6 c 11 1"), nullptr, nullptr);
     EXPECT_EQ(fixed.MeasureString("abc"), 27);
 
-    const Font kerned(Parse("0 12 1 2 4 2 a 0 5 b 5 6  0 -2  0 0"), nullptr, 0);
+    Font kerned(Parse("0 12 1 2 4 2 a 0 5 b 5 6  0 -2  0 0"), nullptr, nullptr);
     EXPECT_EQ(kerned.GetAdvance('a', 'b'), 4);
     EXPECT_EQ(kerned.MeasureString("ab"), 11);
     EXPECT_EQ(kerned.MeasureString("a b"), (5 + 1) + (4 + 1) + (6 + 1));  // the space width, not widths[' ']
@@ -74,8 +75,8 @@ TEST(Font, AdvancesAddSpacingAndKerning)
 
 TEST(Font, WithoutAGlyphImageItsGlyphsAreEmpty)
 {
-    const Font font(Parse("0 12 1 1 4 1 a 70 5"), nullptr, 0);
-    sFontGlyph glyph;
+    Font font(Parse("0 12 1 1 4 1 a 70 5"), nullptr, nullptr);
+    Graphics2d::sGlyph glyph;
     glyph.width = 99;
     font.GetGlyph('a', glyph);
     EXPECT_EQ(glyph.image, nullptr);
