@@ -31,3 +31,10 @@ public:
 // Either may be null (before start-up has made them).
 IResourceManager* GetResourceManager();
 IZarunSound* GetGameSound();
+
+// Plays a sound of the game's sound table; nothing for a negative id or without the service.
+inline void PlayGameSoundByIndex(int soundId)
+{
+    if (IZarunSound* sound = GetGameSound(); sound != nullptr && soundId >= 0)
+        sound->PlayByIndex(soundId);
+}

@@ -53,6 +53,13 @@ std::string JoinModelName(const char* base, const char* suffix)
     return std::string(base ? base : "") + "_" + suffix;
 }
 
+const char* ModelNameOrDefault(const char* name, const char* base, const char* suffix)
+{
+    if (name != nullptr)
+        return InternName(name);
+    return base != nullptr ? InternName(JoinModelName(base, suffix).c_str()) : nullptr;
+}
+
 int InitGraphicsModels()
 {
     if (g_models != nullptr)

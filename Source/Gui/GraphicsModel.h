@@ -68,6 +68,8 @@ int ReadNumberAttribute(const char* text);
 
 // "%s_%s" of a base name and a suffix.
 std::string JoinModelName(const char* base, const char* suffix);
+// The interned name, else "<base>_<suffix>" interned, else (neither given) null.
+const char* ModelNameOrDefault(const char* name, const char* base, const char* suffix);
 
 // A source of a text; game texts may format a number on each call.
 class IGraphicsText
