@@ -332,14 +332,19 @@ int InitGraphicsFonts()
     return 0;
 }
 
+Font* GetResourceFont(const char* internedName)
+{
+    IResourceManager* resources = GetResourceManager();
+    return resources && internedName ? resources->GetFont(internedName) : nullptr;
+}
+
 cGraphicsFontBase* GetGraphicsFont(const char* internedName)
 {
     if (g_fontRegistry == nullptr || internedName == nullptr)
         return nullptr;
     if (cGraphicsFontBase* registered = g_fontRegistry->Get(internedName))
         return registered;
-    IResourceManager* resources = GetResourceManager();
-    Font* font = resources ? resources->GetFont(internedName) : nullptr;
+    Font* font = GetResourceFont(internedName);
     if (font == nullptr)
         return nullptr;
     auto* object = new cGraphicsFontBase(font);

@@ -122,6 +122,9 @@ private:
 // that name. Null when the metrics file cannot be opened or read.
 Font* LoadFont(FontHandle* handle);
 
+// The resource manager's font of the interned name, or null.
+Font* GetResourceFont(const char* internedName);
+
 // Text flags of IGraphicsFont::DrawText.
 constexpr int TEXT_CENTER_X = 1;   // x is the centre of the text
 constexpr int TEXT_CENTER_Y = 2;   // y is its middle
