@@ -153,13 +153,9 @@ TEST_F(GraphicsModelRegistry, FrameListsRunUpToTheFirstMissingNumber)
     sGraphicsModelState state;
     state.time = 0.3125f;
     EXPECT_EQ(sprite->GetFrameIndex(&state), 0);
-    float width = 0.0f;
-    float height = 0.0f;
     state.time = 0.25f;
     state.scaleX = 2.0f;
-    sprite->GetSize(&width, &height, &state);
-    EXPECT_EQ(width, 16.0f);
-    EXPECT_EQ(height, 13.0f);  // frame 4: "walk05"
+    EXPECT_EQ(ModelSize(sprite, state), std::make_pair(16.0f, 13.0f));  // frame 4: "walk05"
     EXPECT_FLOAT_EQ(sprite->GetProgress(&state), 1.0f);
     state.flags = MODEL_PLAY_ONCE;
     state.time = 3.0f;
@@ -177,12 +173,9 @@ TEST_F(GraphicsModelRegistry, SheetCellsNeedAColonAndAFittingSheet)
     ModelRef second(CreateSubImageModel("row:2"));
     ASSERT_NE(second.Get(), nullptr);
     EXPECT_EQ(dynamic_cast<cSubImageModel*>(second.Get())->Cell(), (sRect{60, 0, 30, 30}));
-    float width = 0.0f;
-    float height = 0.0f;
     sGraphicsModelState state;
     state.scaleX = 3.0f;
-    second->GetSize(&width, &height, &state);
-    EXPECT_EQ(width, 30.0f);  // the scale is not applied
+    EXPECT_EQ(ModelSize(second.Get(), state).first, 30.0f);  // the scale is not applied
     for (const char* bad : {"row", "nothing:1", "row:-1"})
         EXPECT_EQ(CreateSubImageModel(bad), nullptr) << bad;
     SetAttribute("row", "cols", "0");
@@ -191,23 +184,14 @@ TEST_F(GraphicsModelRegistry, SheetCellsNeedAColonAndAFittingSheet)
 
 TEST_F(GraphicsModelRegistry, TextButtonsTakeAsManyMiddleCellsAsTheTextNeeds)
 {
-    sFontMetrics parsed;
-    std::istringstream fixed("0 20 10 0 10 0");  // fixed width: every character 10 pixels
-    ASSERT_TRUE(ParseFontMetrics(fixed, parsed));
-    Font font(parsed, nullptr, nullptr);
-    resources.fonts[InternName("Arial20")] = &font;
+    AddFont("Arial20", "0 20 10 0 10 0");  // fixed width: every character 10 pixels
     AddImage("button_text", 270, 60);  // 9 cells of 30
     SetAttribute("button_text", "cols", "9");
     ModelRef model(CreateTextButtonModel("button_text", "0123456789", 1, nullptr));
     auto* button = dynamic_cast<cTextButtonModel*>(model.Get());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->MiddleCells(), 4);
-    float width = 0.0f;
-    float height = 0.0f;
-    sGraphicsModelState state;
-    button->GetSize(&width, &height, &state);
-    EXPECT_EQ(width, 180.0f);
-    EXPECT_EQ(height, 60.0f);
+    EXPECT_EQ(ModelSize(button, {}), std::make_pair(180.0f, 60.0f));
     const char* name = nullptr;
     EXPECT_STREQ(button->GetName(&name), "button_text_down");
 

@@ -19,14 +19,10 @@ protected:
         text += std::to_string(characters.size());
         for (std::size_t i = 0; i < characters.size(); ++i)
             text += " " + std::string(1, characters[i]) + " " + std::to_string(i * 10) + " 10";
-        std::istringstream in(text);
-        sFontMetrics metrics;
-        ASSERT_TRUE(ParseFontMetrics(in, metrics));
-        font = std::make_unique<Font>(metrics, nullptr, AddImage("glyphs", 280, 10));
-        resources.fonts[InternName("Small")] = font.get();
+        font = AddFont("Small", text.c_str(), AddImage("glyphs", 280, 10));
     }
 
-    std::unique_ptr<Font> font;
+    Font* font = nullptr;
 };
 
 class cSelections : public IListBoxListener
@@ -118,7 +114,7 @@ TEST_F(ListBoxTest, DrawsBackgroundRowsSelectionAndBorder)
     EXPECT_FLOAT_EQ(canvas.calls[3].params.color.r, 0.3f);
     EXPECT_EQ(canvas.calls[5].text, "five");
     EXPECT_FLOAT_EQ(canvas.calls[6].params.color.r, 0.2f);
-    EXPECT_EQ(canvas.calls[1].params.font, font.get());
+    EXPECT_EQ(canvas.calls[1].params.font, font);
 }
 
 class cEditorListener : public ITextEditorListener

@@ -40,10 +40,7 @@ TEST_F(ModelDrawing, RectanglesAndBoxesTakeTheScaleAsTheirSizeInTheStateColour)
     EXPECT_EQ(canvas.calls[0].params.color, (sColorRGBA{1.0f, 0.0f, 0.0f, 0.5f}));
     EXPECT_EQ(canvas.calls[4].rect, (sRect{14, 17, 14, 22}));  // the right edge
     EXPECT_EQ(canvas.calls[4].params.color, (sColorRGBA{1.0f, 0.0f, 0.0f, 0.5f}));
-    float width = 0.0f;
-    float height = 0.0f;
-    empty->GetSize(&width, &height, &state);
-    EXPECT_EQ(width, 0.0f);
+    EXPECT_EQ(ModelSize(empty.Get(), state), std::make_pair(0.0f, 0.0f));
 }
 
 TEST_F(ModelDrawing, FilmstripsDrawTheCurrentCellTintedAndStretchOnlyWhenScaled)
@@ -117,10 +114,7 @@ TEST_F(ModelDrawing, DialogFramesTileCornersEdgesAndMiddlesAroundTheInsetBox)
     EXPECT_EQ(canvas.calls[0].x, 75.0f);  // centre 105, 6 tiles of 10
     EXPECT_EQ(canvas.calls[0].y, 84.0f);  // centre 104, 4 tiles of 10
     EXPECT_EQ(canvas.calls[0].params.tint, (sColorRGBA{1.0f, 1.0f, 1.0f, 1.0f}));
-    float width = 0.0f;
-    float height = 0.0f;
-    frame->GetSize(&width, &height, &state);
-    EXPECT_EQ(width, 25.0f);
+    EXPECT_EQ(ModelSize(frame.Get(), state), std::make_pair(25.0f, 8.0f));
 }
 
 TEST_F(ModelDrawing, DialogFramesWithoutMiddleCellsOrTileSizeDrawNothing)
@@ -147,11 +141,7 @@ TEST_F(ModelDrawing, DialogFramesWithoutMiddleCellsOrTileSizeDrawNothing)
 
 TEST_F(ModelDrawing, TextButtonsDrawCapsMiddlesAndTheTextInTheSheetsColour)
 {
-    sFontMetrics metrics;
-    std::istringstream fixed("0 20 10 0 10 0");
-    ASSERT_TRUE(ParseFontMetrics(fixed, metrics));
-    Font font(metrics, nullptr, nullptr);
-    resources.fonts[InternName("Big")] = &font;
+    AddFont("Big", "0 20 10 0 10 0");
     AddImage("btn", 180, 40);  // 6 cells of 30 x 40
     SetAttribute("btn", "cols", "6");
     SetAttribute("btn", "text_font", "Big");
@@ -176,20 +166,12 @@ TEST_F(ModelDrawing, TextButtonsDrawCapsMiddlesAndTheTextInTheSheetsColour)
 
 TEST_F(ModelDrawing, TextModelsDrawTheirTextWithTheStatesShadowColour)
 {
-    sFontMetrics metrics;
-    std::istringstream fixed("0 20 10 0 10 0");
-    ASSERT_TRUE(ParseFontMetrics(fixed, metrics));
-    Font font(metrics, nullptr, nullptr);
-    resources.fonts[InternName("Plain")] = &font;
+    AddFont("Plain", "0 20 10 0 10 0");
     ModelRef text(CreateTextModel("Plain", "abcd", -1, "greeting"));
     state.shadowColor = {1.0f, 0.0f, 0.0f, 1.0f};
     state.color.a = 0.5f;
-    float width = 0.0f;
-    float height = 0.0f;
     state.scaleX = 2.0f;
-    text->GetSize(&width, &height, &state);
-    EXPECT_EQ(width, 80.0f);
-    EXPECT_EQ(height, 20.0f);
+    EXPECT_EQ(ModelSize(text.Get(), state), std::make_pair(80.0f, 20.0f));
     const float position[2] = {100.0f, 100.0f};
     EXPECT_EQ(text->Draw(position, 0.0f, &state), 0);
     ASSERT_EQ(canvas.Ops(), (std::vector<std::string>{"text", "text"}));  // the shadow, then the text
@@ -199,8 +181,7 @@ TEST_F(ModelDrawing, TextModelsDrawTheirTextWithTheStatesShadowColour)
     EXPECT_EQ(Graphics2d::GetDrawState().params.shadowColor, (sColorRGBA{0.0f, 0.0f, 0.0f, 1.0f}));
 
     ModelRef noFont(CreateTextModel("Unknown", "abcd", 0, "lost"));
-    noFont->GetSize(&width, &height, &state);
-    EXPECT_EQ(width, 0.0f);
+    EXPECT_EQ(ModelSize(noFont.Get(), state), std::make_pair(0.0f, 0.0f));
     EXPECT_EQ(noFont->Draw(position, 0.0f, &state), 1);
 }
 
