@@ -1,8 +1,9 @@
 #include "Gui/ListBox.h"
 
 #include "Fonts/FontManager.h"
-#include "Graphics/Graphics2d.h"
-#include "Gui/GraphicsModel.h"
+#include "Gui/WidgetBox.h"
+
+#include <algorithm>
 
 void cListBox::Setup(const sListBoxSettings* settings)
 {
@@ -67,31 +68,20 @@ int cListBox::GetVisibleLineCount() const
 
 int cListBox::Draw()
 {
-    Graphics2d::PushDrawState(Graphics2d::GetDrawState());
-    Graphics2d::sDrawState& current = Graphics2d::GetDrawState();
-    Graphics2d::sDrawParams& params = current.params;
-    const sRect bounds = ToWholePixels(m_bounds);
-    params.color = ToDrawColor(m_settings.colors[LISTBOX_BACKGROUND]);
-    Graphics2d::DrawFilledRect(bounds, params, current.canvas);
-    if (m_font != nullptr) {
-        params.font = m_font;
-        const int lineHeight = LineHeight();
-        const int shown = std::min(GetVisibleLineCount(), GetItemCount() - m_top);
-        for (int k = 0; k < shown; ++k) {
-            const int row = m_top + k;
-            const float y = m_bounds.y + static_cast<float>(kListMargin + k * lineHeight);
-            const bool selected = row == m_selected;
-            if (selected) {
-                params.color = ToDrawColor(m_settings.colors[LISTBOX_SELECTION]);
-                Graphics2d::DrawFilledRect({bounds.x, static_cast<int>(y), bounds.width, lineHeight}, params, current.canvas);
-            }
-            params.color = ToDrawColor(m_settings.colors[selected ? LISTBOX_SELECTED_TEXT : LISTBOX_TEXT]);
-            Graphics2d::DrawText(GetItem(row), m_bounds.x + kListMargin, y, params, current.canvas);
-        }
+    cWidgetBox box(m_bounds, m_settings.colors[LISTBOX_BACKGROUND], m_settings.colors[LISTBOX_BORDER]);
+    if (m_font == nullptr)
+        return 0;
+    box.Params().font = m_font;
+    const int lineHeight = LineHeight();
+    const int shown = std::min(GetVisibleLineCount(), GetItemCount() - m_top);
+    for (int k = 0; k < shown; ++k) {
+        const int row = m_top + k;
+        const float y = m_bounds.y + static_cast<float>(kListMargin + k * lineHeight);
+        const bool selected = row == m_selected;
+        if (selected)
+            box.Fill({box.Bounds().x, static_cast<int>(y), box.Bounds().width, lineHeight}, m_settings.colors[LISTBOX_SELECTION]);
+        box.Text(GetItem(row), m_bounds.x + kListMargin, y, m_settings.colors[selected ? LISTBOX_SELECTED_TEXT : LISTBOX_TEXT]);
     }
-    params.color = ToDrawColor(m_settings.colors[LISTBOX_BORDER]);
-    Graphics2d::DrawRect(bounds, params, current.canvas);
-    Graphics2d::PopDrawState();
     return 0;
 }
 

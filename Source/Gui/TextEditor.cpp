@@ -1,9 +1,8 @@
 #include "Gui/TextEditor.h"
 
 #include "Fonts/FontManager.h"
-#include "Graphics/Graphics2d.h"
-#include "Gui/GraphicsModel.h"
 #include "Gui/GuiLayout.h"
+#include "Gui/WidgetBox.h"
 #include "Platform/VirtualKeys.h"
 
 namespace
@@ -38,28 +37,19 @@ std::string cTextEditor::GetShownText() const
 
 int cTextEditor::Draw()
 {
-    Graphics2d::PushDrawState(Graphics2d::GetDrawState());
-    Graphics2d::sDrawState& current = Graphics2d::GetDrawState();
-    Graphics2d::sDrawParams& params = current.params;
-    params.font = m_font;
-    const sRect bounds = ToWholePixels(m_bounds);
-    params.color = ToDrawColor(m_settings.colors[TEXT_EDITOR_BACKGROUND]);
-    Graphics2d::DrawFilledRect(bounds, params, current.canvas);
-    if (m_font != nullptr) {
-        const std::string shown = GetShownText();
-        const float x = m_bounds.x + kTextInset;
-        const float y = m_bounds.y + static_cast<float>(static_cast<int>((m_bounds.height - static_cast<float>(m_font->letterHeight)) / 2));
-        params.color = ToDrawColor(m_settings.colors[TEXT_EDITOR_TEXT]);
-        Graphics2d::DrawText(shown.c_str(), x, y, params, current.canvas);
-        if (HasFocus()) {
-            const float caretX = x + static_cast<float>(m_font->MeasureString(shown.c_str()) + kTextInset);
-            params.color = ToDrawColor(m_settings.colors[TEXT_EDITOR_CARET]);
-            Graphics2d::DrawLine(caretX, y, caretX, y + static_cast<float>(m_font->letterHeight), params, current.canvas);
-        }
+    cWidgetBox box(m_bounds, m_settings.colors[TEXT_EDITOR_BACKGROUND], m_settings.colors[TEXT_EDITOR_BORDER]);
+    box.Params().font = m_font;
+    if (m_font == nullptr)
+        return 0;
+    const std::string shown = GetShownText();
+    const float x = m_bounds.x + kTextInset;
+    const float y = m_bounds.y + static_cast<float>(static_cast<int>((m_bounds.height - static_cast<float>(m_font->letterHeight)) / 2));
+    box.Text(shown.c_str(), x, y, m_settings.colors[TEXT_EDITOR_TEXT]);
+    if (HasFocus()) {
+        const float caretX = x + static_cast<float>(m_font->MeasureString(shown.c_str()) + kTextInset);
+        box.Params().color = ToDrawColor(m_settings.colors[TEXT_EDITOR_CARET]);
+        Graphics2d::DrawLine(caretX, y, caretX, y + static_cast<float>(m_font->letterHeight), box.Params(), box.Canvas());
     }
-    params.color = ToDrawColor(m_settings.colors[TEXT_EDITOR_BORDER]);
-    Graphics2d::DrawRect(bounds, params, current.canvas);
-    Graphics2d::PopDrawState();
     return 0;
 }
 
