@@ -3,8 +3,10 @@
 // A format packs and unpacks 8-bit channels; the loops hold no decision per pixel besides the alpha tests.
 // All channel arithmetic is in integers, dividing toward zero (differences may be negative).
 
+#include <concepts>
 #include <cstdint>
 
+#include "Graphics/BlitSse2.h"
 #include "Graphics/ImageBlit.h"
 
 namespace Graphics2d::Blit
@@ -81,6 +83,9 @@ struct PlainSource
     {
         return Format::Copy(source);
     }
+#ifdef ZARUN_BLIT_SSE2
+    Sse2::sWide Wide(const Sse2::sWide& raw) const { return raw; }
+#endif
 };
 
 struct TintedSource
@@ -97,6 +102,14 @@ struct TintedSource
     {
         return Format::Pack((*this)(source));
     }
+#ifdef ZARUN_BLIT_SSE2
+    Sse2::sWide Wide(const Sse2::sWide& raw) const
+    {
+        const __m128i t = _mm_setr_epi16(short(tint.b), short(tint.g), short(tint.r), 0, short(tint.b), short(tint.g),
+                                         short(tint.r), 0);
+        return {Sse2::Div255(_mm_mullo_epi16(raw.low, t)), Sse2::Div255(_mm_mullo_epi16(raw.high, t))};
+    }
+#endif
 };
 
 template <int Divisor>
@@ -107,13 +120,18 @@ inline sRGB Mix(sRGB destination, sRGB source, int weight)
             destination.b + (source.b - destination.b) * weight / Divisor};
 }
 
+// Kernels with a Quad do four pixels at a time; the rest of a row goes one by one.
 template <class Format, class Kernel>
 void Walk(const sSpan& span, const Kernel& kernel)
 {
     const std::uint32_t* source = span.source;
     auto* target = static_cast<typename Format::Pixel*>(span.target);
     for (int y = 0; y < span.height; ++y) {
-        for (int x = 0; x < span.width; ++x)
+        int x = 0;
+        if constexpr (requires { kernel.Quad(source, target); })
+            for (; x + 4 <= span.width; x += 4)
+                kernel.Quad(source + x, target + x);
+        for (; x < span.width; ++x)
             kernel(source[x], target[x]);
         source += span.width + span.sourceSkip;
         target += span.width + span.targetSkip;
@@ -156,6 +174,29 @@ struct Blend
         else
             d = Format::Pack(Mix<255>(Format::Unpack(d), source(s), a));
     }
+#ifdef ZARUN_BLIT_SSE2
+    void Quad(const std::uint32_t* s, std::uint32_t* d) const
+        requires std::same_as<Format, Format32>
+    {
+        using namespace Sse2;
+        const __m128i pixels = Load(s);
+        const __m128i alphas = Alphas(pixels);
+        const __m128i skip = AtOrBelow(alphas, kSkipAtOrBelow);
+        if (All(skip))
+            return;
+        const sWide raw = Widen(pixels);
+        const sWide colour = source.Wide(raw);
+        const __m128i copied = Source::kTinted ? NarrowOpaque(colour) : pixels;
+        const __m128i copy = AtOrAbove(alphas, kCopyAtOrAbove);
+        if (All(copy))
+            return Store(d, copied);
+        const __m128i target = Load(d);
+        const sWide under = Widen(target);
+        const __m128i blended = NarrowOpaque({Mix<255>(under.low, colour.low, SpreadAlpha(raw.low)),
+                                              Mix<255>(under.high, colour.high, SpreadAlpha(raw.high))});
+        Store(d, Select(skip, target, Select(copy, copied, blended)));
+    }
+#endif
 };
 
 // Opacity 1 to 254; every written pixel is opaque.
@@ -193,24 +234,50 @@ struct FadeBlend
         if (a != 0)
             d = Format::Pack(Mix<65535>(Format::Unpack(d), source(s), opacity * a));
     }
+#ifdef ZARUN_BLIT_SSE2
+    void Quad(const std::uint32_t* s, std::uint32_t* d) const
+        requires std::same_as<Format, Format32>
+    {
+        using namespace Sse2;
+        const __m128i pixels = Load(s);
+        const __m128i skip = AtOrBelow(Alphas(pixels), 0);
+        if (All(skip))
+            return;
+        const sWide raw = Widen(pixels);
+        const sWide colour = source.Wide(raw);
+        const __m128i fade = _mm_set1_epi16(short(opacity));
+        const __m128i target = Load(d);
+        const sWide under = Widen(target);
+        const __m128i blended =
+            NarrowOpaque({Mix<65535>(under.low, colour.low, _mm_mullo_epi16(SpreadAlpha(raw.low), fade)),
+                          Mix<65535>(under.high, colour.high, _mm_mullo_epi16(SpreadAlpha(raw.high), fade))});
+        Store(d, Select(skip, target, blended));
+    }
+#endif
 };
+
+// One loop per mode: the whole-image kernel serves modes 0, 1 and 4, the masked one 2 and 5, the blending
+// one 3 and 6, each untinted or tinted; extra carries the opacity of the partial loops.
+template <class Format, template <class, class> class Whole, template <class, class> class Masked,
+          template <class, class> class Blended, class... Extra>
+void Dispatch(BlitMode mode, const sSpan& span, sTint tint, Extra... extra)
+{
+    const TintedSource tinted{tint};
+    switch (mode) {
+    case BLIT_CONVERT:
+    case BLIT_COPY: return Walk<Format>(span, Whole<Format, PlainSource>{{}, extra...});
+    case BLIT_COPY_MASKED: return Walk<Format>(span, Masked<Format, PlainSource>{{}, extra...});
+    case BLIT_BLEND: return Walk<Format>(span, Blended<Format, PlainSource>{{}, extra...});
+    case BLIT_TINT_COPY: return Walk<Format>(span, Whole<Format, TintedSource>{tinted, extra...});
+    case BLIT_TINT_COPY_MASKED: return Walk<Format>(span, Masked<Format, TintedSource>{tinted, extra...});
+    case BLIT_TINT_BLEND: return Walk<Format>(span, Blended<Format, TintedSource>{tinted, extra...});
+    }
+}
 
 template <class Format>
 struct RenderNoAlpha
 {
-    static void Blit(BlitMode mode, const sSpan& span, sTint tint)
-    {
-        const TintedSource tinted{tint};
-        switch (mode) {
-        case BLIT_CONVERT:
-        case BLIT_COPY: return Walk<Format>(span, Copy<Format, PlainSource>{});
-        case BLIT_COPY_MASKED: return Walk<Format>(span, CopyMasked<Format, PlainSource>{});
-        case BLIT_BLEND: return Walk<Format>(span, Blend<Format, PlainSource>{});
-        case BLIT_TINT_COPY: return Walk<Format>(span, Copy<Format, TintedSource>{tinted});
-        case BLIT_TINT_COPY_MASKED: return Walk<Format>(span, CopyMasked<Format, TintedSource>{tinted});
-        case BLIT_TINT_BLEND: return Walk<Format>(span, Blend<Format, TintedSource>{tinted});
-        }
-    }
+    static void Blit(BlitMode mode, const sSpan& span, sTint tint) { Dispatch<Format, Copy, CopyMasked, Blend>(mode, span, tint); }
 };
 
 template <class Format>
@@ -218,16 +285,7 @@ struct RenderAlpha
 {
     static void Blit(BlitMode mode, const sSpan& span, sTint tint, int opacity)
     {
-        const TintedSource tinted{tint};
-        switch (mode) {
-        case BLIT_CONVERT:
-        case BLIT_COPY: return Walk<Format>(span, Fade<Format, PlainSource>{{}, opacity});
-        case BLIT_COPY_MASKED: return Walk<Format>(span, FadeMasked<Format, PlainSource>{{}, opacity});
-        case BLIT_BLEND: return Walk<Format>(span, FadeBlend<Format, PlainSource>{{}, opacity});
-        case BLIT_TINT_COPY: return Walk<Format>(span, Fade<Format, TintedSource>{tinted, opacity});
-        case BLIT_TINT_COPY_MASKED: return Walk<Format>(span, FadeMasked<Format, TintedSource>{tinted, opacity});
-        case BLIT_TINT_BLEND: return Walk<Format>(span, FadeBlend<Format, TintedSource>{tinted, opacity});
-        }
+        Dispatch<Format, Fade, FadeMasked, FadeBlend>(mode, span, tint, opacity);
     }
 };
 }

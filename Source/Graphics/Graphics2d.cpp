@@ -44,15 +44,7 @@ public:
     const sRect* GetBounds() override { return &m_bounds; }
     bool GetInterface(const char* name, void** out) override
     {
-        if (name == ICanvas::InterfaceName())
-            *out = static_cast<ICanvas*>(this);
-        else if (name == IQuadDrawingCanvas::InterfaceName())
-            *out = static_cast<IQuadDrawingCanvas*>(this);
-        else if (name == ILineDrawingCanvas::InterfaceName())
-            *out = static_cast<ILineDrawingCanvas*>(this);
-        else
-            return false;
-        return true;
+        return AnswerInterface<IQuadDrawingCanvas, ILineDrawingCanvas>(this, name, out);
     }
 
     int DrawFilledRect(const sRect& rect, const sDrawParams& params) override
@@ -104,15 +96,7 @@ public:
     const sRect* GetBounds() override { return &m_bounds; }
     bool GetInterface(const char* name, void** out) override
     {
-        if (name == ICanvas::InterfaceName())
-            *out = static_cast<ICanvas*>(this);
-        else if (name == IQuadDrawingCanvas::InterfaceName())
-            *out = static_cast<IQuadDrawingCanvas*>(this);
-        else if (name == IPixelSettingCanvas::InterfaceName())
-            *out = static_cast<IPixelSettingCanvas*>(this);
-        else
-            return false;
-        return true;
+        return AnswerInterface<IQuadDrawingCanvas, IPixelSettingCanvas>(this, name, out);
     }
 
     int DrawFilledRect(const sRect& rect, const sDrawParams& params) override

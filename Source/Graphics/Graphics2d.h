@@ -119,6 +119,17 @@ public:
     virtual int DrawText(const char* text, float x, float y, const sDrawParams& params) = 0;
 };
 
+// GetInterface for a canvas class offering the listed interfaces (ICanvas always).
+template <class... Interfaces, class Canvas>
+bool AnswerInterface(Canvas* canvas, const char* internedName, void** out)
+{
+    if (internedName == ICanvas::InterfaceName()) {
+        *out = static_cast<ICanvas*>(canvas);
+        return true;
+    }
+    return ((internedName == Interfaces::InterfaceName() ? (*out = static_cast<Interfaces*>(canvas), true) : false) || ...);
+}
+
 // The interface T of a canvas, or null.
 template <class T>
 T* QueryCanvas(ICanvas* canvas)

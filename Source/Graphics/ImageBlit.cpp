@@ -66,6 +66,11 @@ void Render16(BlitMode mode, const sSpan& span, sTint tint, int opacity)
     Render<Blit::Render16NoAlpha<Layout>, Blit::Render16Alpha<Layout>>(mode, span, tint, opacity);
 }
 
+int DisplayLayout16()
+{
+    return Graphics::gPixelLayout16;
+}
+
 int BytesPerPixel(int bitsPerPixel)
 {
     return bitsPerPixel == 16 ? 2 : bitsPerPixel == 24 ? 3 : 4;
@@ -126,10 +131,10 @@ std::uint32_t LoadPixel(const void* address, int format)
         std::uint16_t pixel;
         std::memcpy(&pixel, address, sizeof pixel);
         switch (layout) {
-        case LAYOUT16_555: c = Blit::Format16<LAYOUT16_555>::Unpack(pixel); break;
-        case LAYOUT16_655: c = Blit::Format16<LAYOUT16_655>::Unpack(pixel); break;
-        case LAYOUT16_565: c = Blit::Format16<LAYOUT16_565>::Unpack(pixel); break;
-        case LAYOUT16_556: c = Blit::Format16<LAYOUT16_556>::Unpack(pixel); break;
+        case Graphics::LAYOUT_555: c = Blit::Format16<Graphics::LAYOUT_555>::Unpack(pixel); break;
+        case Graphics::LAYOUT_655: c = Blit::Format16<Graphics::LAYOUT_655>::Unpack(pixel); break;
+        case Graphics::LAYOUT_565: c = Blit::Format16<Graphics::LAYOUT_565>::Unpack(pixel); break;
+        case Graphics::LAYOUT_556: c = Blit::Format16<Graphics::LAYOUT_556>::Unpack(pixel); break;
         default: ENGINE_ASSERT(false); return 0;
         }
         break;
@@ -152,10 +157,10 @@ void StorePixel(std::uint32_t argb, void* address, int format)
     case 16: {
         std::uint16_t pixel;
         switch (format >> 16) {
-        case LAYOUT16_555: pixel = Blit::Format16<LAYOUT16_555>::Pack(c); break;
-        case LAYOUT16_655: pixel = Blit::Format16<LAYOUT16_655>::Pack(c); break;
-        case LAYOUT16_565: pixel = Blit::Format16<LAYOUT16_565>::Pack(c); break;
-        case LAYOUT16_556: pixel = Blit::Format16<LAYOUT16_556>::Pack(c); break;
+        case Graphics::LAYOUT_555: pixel = Blit::Format16<Graphics::LAYOUT_555>::Pack(c); break;
+        case Graphics::LAYOUT_655: pixel = Blit::Format16<Graphics::LAYOUT_655>::Pack(c); break;
+        case Graphics::LAYOUT_565: pixel = Blit::Format16<Graphics::LAYOUT_565>::Pack(c); break;
+        case Graphics::LAYOUT_556: pixel = Blit::Format16<Graphics::LAYOUT_556>::Pack(c); break;
         default: ENGINE_ASSERT(false); return;
         }
         std::memcpy(address, &pixel, sizeof pixel);
@@ -165,8 +170,7 @@ void StorePixel(std::uint32_t argb, void* address, int format)
     }
 }
 
-int BlitImageInLayout(const Image* image, int x, int y, const sBlitTarget& target, const sDrawParams& params,
-                      int layout16)
+int BlitImage(const Image* image, int x, int y, const sBlitTarget& target, const sDrawParams& params)
 {
     PROFILE_SCOPE("Graphics2d::BlitImage");
     if (image == nullptr)
@@ -202,11 +206,11 @@ int BlitImageInLayout(const Image* image, int x, int y, const sBlitTarget& targe
     case 32: Render<Render32NoAlpha, Render32Alpha>(mode, span, tint, opacity); break;
     case 24: Render<Render24NoAlpha, Render24Alpha>(mode, span, tint, opacity); break;
     case 16:
-        switch (layout16) {
-        case LAYOUT16_555: Render16<LAYOUT16_555>(mode, span, tint, opacity); break;
-        case LAYOUT16_655: Render16<LAYOUT16_655>(mode, span, tint, opacity); break;
-        case LAYOUT16_565: Render16<LAYOUT16_565>(mode, span, tint, opacity); break;
-        case LAYOUT16_556: Render16<LAYOUT16_556>(mode, span, tint, opacity); break;
+        switch (DisplayLayout16()) {
+        case Graphics::LAYOUT_555: Render16<Graphics::LAYOUT_555>(mode, span, tint, opacity); break;
+        case Graphics::LAYOUT_655: Render16<Graphics::LAYOUT_655>(mode, span, tint, opacity); break;
+        case Graphics::LAYOUT_565: Render16<Graphics::LAYOUT_565>(mode, span, tint, opacity); break;
+        case Graphics::LAYOUT_556: Render16<Graphics::LAYOUT_556>(mode, span, tint, opacity); break;
         default: ENGINE_ASSERT(false); return 1;
         }
         break;
@@ -215,8 +219,8 @@ int BlitImageInLayout(const Image* image, int x, int y, const sBlitTarget& targe
     return 0;
 }
 
-int BlitStretchedImageInLayout(const Image* image, const sRect& destination, const sBlitTarget& target,
-                               const sDrawParams& params, int layout16)
+int BlitStretchedImage(const Image* image, const sRect& destination, const sBlitTarget& target,
+                       const sDrawParams& params)
 {
     PROFILE_SCOPE("Graphics2d::BlitStretchedImage");
     if (image == nullptr)
@@ -224,7 +228,7 @@ int BlitStretchedImageInLayout(const Image* image, const sRect& destination, con
     const sRect source = (params.flags & DRAW_USE_SOURCE_RECT) ? params.sourceRect
                                                                 : sRect{0, 0, image->getWidth(), image->getHeight()};
     if (source.width == destination.width && source.height == destination.height)
-        return BlitImageInLayout(image, destination.x, destination.y, target, params, layout16);
+        return BlitImage(image, destination.x, destination.y, target, params);
 
     sRect onTarget;
     destination.Intersect(onTarget, sRect{0, 0, target.pitch, target.height});
@@ -234,7 +238,7 @@ int BlitStretchedImageInLayout(const Image* image, const sRect& destination, con
     if (tint == 0)
         return 1;
     const bool blend = UsesAlpha(*image, params);
-    const int format = TargetFormat(target.bitsPerPixel, layout16);
+    const int format = TargetFormat(target.bitsPerPixel, DisplayLayout16());
     const int bytes = BytesPerPixel(target.bitsPerPixel);
     const std::int64_t width = image->getWidth();
     const std::int64_t height = image->getHeight();
@@ -255,25 +259,3 @@ int BlitStretchedImageInLayout(const Image* image, const sRect& destination, con
 }
 }
 
-namespace Graphics2d
-{
-namespace
-{
-// 16-bit targets are in the display's layout, 565 until a 16-bit display sets another.
-int DisplayLayout16()
-{
-    return LAYOUT16_565;
-}
-}
-
-int BlitImage(const Image* image, int x, int y, const sBlitTarget& target, const sDrawParams& params)
-{
-    return BlitImageInLayout(image, x, y, target, params, DisplayLayout16());
-}
-
-int BlitStretchedImage(const Image* image, const sRect& destination, const sBlitTarget& target,
-                       const sDrawParams& params)
-{
-    return BlitStretchedImageInLayout(image, destination, target, params, DisplayLayout16());
-}
-}

@@ -29,28 +29,15 @@ enum BlitMode
     BLIT_TINT_BLEND = 6,
 };
 
-// The 16-bit layouts, by the values of the display's PixelLayout16.
-enum
-{
-    LAYOUT16_555 = 0,
-    LAYOUT16_655 = 1,
-    LAYOUT16_565 = 2,
-    LAYOUT16_556 = 3,
-};
-
+// 16-bit targets are in the display's layout, Graphics::gPixelLayout16.
 // 0 drawn (also at opacity 0), 1 for a null image or nothing visible.
 int BlitImage(const Image* image, int x, int y, const sBlitTarget& target, const sDrawParams& params);
-// As BlitImage, with the layout of a 16-bit target given.
-int BlitImageInLayout(const Image* image, int x, int y, const sBlitTarget& target, const sDrawParams& params,
-                      int layout16);
 // Nearest neighbour; 0 drawn, 1 for a null image or a tint that packs to 0.
 int BlitStretchedImage(const Image* image, const sRect& destination, const sBlitTarget& target,
                        const sDrawParams& params);
-int BlitStretchedImageInLayout(const Image* image, const sRect& destination, const sBlitTarget& target,
-                               const sDrawParams& params, int layout16);
 
 std::uint32_t ModulateARGB(std::uint32_t tint, std::uint32_t pixel);
-// Formats: 32, 24, or 16 + layout x 65536.
+// Formats: 32, 24, or 16 + layout x 65536 with a Graphics::PixelLayout16.
 constexpr int PixelFormat16(int layout)
 {
     return 16 + layout * 65536;

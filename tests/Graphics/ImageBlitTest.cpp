@@ -1,11 +1,13 @@
 #include "Graphics/ImageBlit.h"
 
+#include "Graphics/Graphics.h"
 #include "Graphics/ImageManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 using namespace Graphics2d;
@@ -133,10 +135,24 @@ sTarget MakeTarget(int kind, int pitch, int height)
     return target;
 }
 
+// Sets the display's 16-bit layout for one scope.
+class cLayout16
+{
+public:
+    explicit cLayout16(int layout) : m_saved(Graphics::gPixelLayout16)
+    {
+        Graphics::gPixelLayout16 = Graphics::PixelLayout16(layout);
+    }
+    ~cLayout16() { Graphics::gPixelLayout16 = m_saved; }
+
+private:
+    Graphics::PixelLayout16 m_saved;
+};
+
 int Blit(const Image& image, int x, int y, sTarget& target, const sDrawParams& params)
 {
-    const int layout = target.kind < 4 ? target.kind : LAYOUT16_565;
-    return BlitImageInLayout(&image, x, y, target.Blit(), params, layout);
+    const cLayout16 layout(target.kind < 4 ? target.kind : Graphics::LAYOUT_565);
+    return BlitImage(&image, x, y, target.Blit(), params);
 }
 
 const std::vector<std::uint32_t> kAlphaRow = {0x00C83214, 0x0FC83214, 0x10C83214, 0x8020A0F0,
@@ -190,6 +206,42 @@ TEST(ImageBlit, EveryModeOpacityAndTargetFollowsItsTable)
             }
 }
 
+TEST(ImageBlit, BlendingLoopsMatchTheTablesOnRandomPixelsAtEveryOpacity)
+{
+    std::mt19937 random(3);
+    std::vector<std::uint32_t> pixels(37 * 5);  // rows of 37: four at a time and a tail of one
+    for (auto& p : pixels) {
+        const std::uint32_t alpha = random() % 4 == 0 ? (random() % 2) * 255 : random() & 0xFF;
+        p = alpha << 24 | (random() & 0xFFFFFF);
+    }
+    const auto image = MakeImage(pixels, 37, true, false);
+    for (const int kind : {32, 2}) {
+        for (int opacity = 1; opacity <= 255; ++opacity) {
+            for (const bool tinted : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "kind " << kind << " opacity " << opacity << " tinted " << tinted);
+                const sChannels tint{int(random() % 256), int(random() % 256), int(random() % 256)};
+                sDrawParams params = tinted ? Params(float(tint.r) / 255.0f + 0.001f, float(tint.g) / 255.0f + 0.001f,
+                                                     float(tint.b) / 255.0f + 0.001f, float(opacity) / 255.0f + 0.001f)
+                                            : Params(1, 1, 1, float(opacity) / 255.0f + 0.001f);
+                if (tinted && tint.r == 255 && tint.g == 255 && tint.b == 255)
+                    continue;
+                sTarget target = MakeTarget(kind, 40, 6);
+                for (int i = 0; i < 240; ++i)
+                    target.Set(i, kind == 32 ? 0xFF000000u | (random() & 0xFFFFFF) : random() & 0xFFFF);
+                const sTarget before = target;
+                Blit(*image, 2, 1, target, params);
+                const int mode = tinted ? 6 : 3;
+                for (int y = 1; y < 6; ++y)
+                    for (int x = 2; x < 39; ++x) {
+                        const int i = y * 40 + x;
+                        const std::uint32_t src = pixels[std::size_t(y - 1) * 37 + std::size_t(x - 2)];
+                        ASSERT_EQ(target.Get(i), Expected(kind, mode, opacity, tint, src, before.Get(i))) << x << "," << y;
+                    }
+            }
+        }
+    }
+}
+
 TEST(ImageBlit, WorkedExamplesAt32Bits)
 {
     const auto blendOne = [](std::uint32_t src, std::uint32_t dst, float opacity = 1.0f) {
@@ -218,7 +270,7 @@ TEST(ImageBlit, SixteenBitBlendHasNoThresholds)
     for (const std::uint32_t src : {0x10FFFFFFu, 0xFEFFFFFFu}) {
         const auto image = MakeImage({src}, 1, true, false);
         std::uint16_t target = 0;
-        BlitImageInLayout(image.get(), 0, 0, {&target, 1, 1, 16}, Params(), LAYOUT16_565);
+        BlitImage(image.get(), 0, 0, {&target, 1, 1, 16}, Params());
         const int a = int(src >> 24);
         EXPECT_EQ(target, Pack(2, {255 * a / 255, 255 * a / 255, 255 * a / 255}, 255)) << a;
     }
@@ -246,7 +298,8 @@ TEST(ImageBlit, ConvertCoversTheWholeTargetAndMatchesCopyAtHalfOpacity)
     // Converting into a 556 target stores blue as (pixel >> 2) & 0x3F.
     const auto small = MakeImage({0xFF0000FF, 0xFF000080}, 2, false, false);
     std::uint16_t packed[2] = {};
-    BlitImageInLayout(small.get(), 0, 0, {packed, 2, 1, 16}, Params(), LAYOUT16_556);
+    const cLayout16 layout(Graphics::LAYOUT_556);
+    BlitImage(small.get(), 0, 0, {packed, 2, 1, 16}, Params());
     EXPECT_EQ(packed[0], 0x3F);
     EXPECT_EQ(packed[1], 0x20);
 }
@@ -354,7 +407,7 @@ TEST(ImageBlit, StretchedTintsBlendsAndHandsSameSizeToBlitImage)
 
     // 16-bit targets: 2 bytes per pixel, read and written in the layout.
     std::uint16_t packed[4] = {0x001F, 0x001F, 0x001F, 0x001F};
-    BlitStretchedImageInLayout(image.get(), {0, 0, 4, 1}, {packed, 4, 1, 16}, Params(), LAYOUT16_565);
+    BlitStretchedImage(image.get(), {0, 0, 4, 1}, {packed, 4, 1, 16}, Params());  // 565 by default
     // 0x80FF0000 over 0x001F (blue 0xF8): alpha 191, red 128, blue 123, packed 0x800F.
     EXPECT_EQ(packed[3], 0x800F);
 }
@@ -373,10 +426,10 @@ TEST(ImageBlit, PixelOperations)
         std::uint32_t unpacked;
     };
     const sCase cases[] = {
-        {LAYOUT16_555, 0x08CA, 0xFF103050},  // 0xFF123456 keeps the top bits of each channel
-        {LAYOUT16_655, 0x10CA, 0xFF103050},
-        {LAYOUT16_565, 0x11AA, 0xFF103450},
-        {LAYOUT16_556, 0x1195, 0xFF103054},
+        {Graphics::LAYOUT_555, 0x08CA, 0xFF103050},  // 0xFF123456 keeps the top bits of each channel
+        {Graphics::LAYOUT_655, 0x10CA, 0xFF103050},
+        {Graphics::LAYOUT_565, 0x11AA, 0xFF103450},
+        {Graphics::LAYOUT_556, 0x1195, 0xFF103054},
     };
     for (const sCase& c : cases) {
         std::uint16_t pixel = 0;

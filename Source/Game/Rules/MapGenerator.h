@@ -2,9 +2,13 @@
 // The map parameters of a level and the generator context that the game and the variants build maps with.
 
 #include <cstdint>
+#include <vector>
+
+#include "Util/Geometry.h"
 
 class cTileMap;
 class IRandomNumberStream;
+struct sTile;
 
 struct sMapParams
 {
@@ -39,9 +43,15 @@ public:
     virtual bool Accept(const cTileMap& map, int x, int y) const = 0;
 };
 
+// Gives the tile a new type; the generator's own flag bits 0x10000 to 0x80000 go with the old one.
+void ChangeTileType(sTile* tile, int type);
+
+inline constexpr int kMaxMapAttempts = 1000;
+
 class cMapGenerator
 {
 public:
+    // A null stream draws from the rules' own stream.
     cMapGenerator(cTileMap* map, const sMapParams& params, IRandomNumberStream* random)
         : m_map(map), m_params(params), m_random(random)
     {
@@ -49,14 +59,62 @@ public:
 
     cTileMap* GetMap() const { return m_map; }
     sMapParams& GetParams() { return m_params; }
+    const sMapParams& GetParams() const { return m_params; }
     IRandomNumberStream* GetRandom() const { return m_random; }
     // Where cairns and the entrance go; null for the standard entrance filter.
     void SetEntranceFilter(const ITileFilter* filter) { m_entranceFilter = filter; }
     const ITileFilter* GetEntranceFilter() const { return m_entranceFilter; }
 
+    // The whole-map generators, each up to kMaxMapAttempts attempts. True when an attempt succeeded;
+    // otherwise the last attempt's map is kept, given a cairn and an entrance wherever they still fit.
+    bool GenerateRandomMap();
+    bool GenerateBonusLevelMap();
+    // Step: the tutorial's lesson, 0 to 11; later lessons build the last step's map.
+    bool GenerateTutorialMap(int step);
+    // Attempts the last generator made.
+    int GetAttemptCount() const { return m_attempts; }
+
+    // Every mine on a mountain and all desert joined by roadable tiles.
+    bool ValidateMap() const;
+
+    // Placement steps. A count below 0 takes the map parameter of that name.
+    // A uniform choice among the accepted tiles in one row-order pass; (-1, -1) when none is accepted.
+    sPoint PickRandomTile(const ITileFilter& filter);
+    void PlaceZarunBand();
+    bool PlaceObelisk();
+    bool PlaceMountainRange();
+    bool PlaceMountainPasses();
+    // (-1, -1) picks a random valid city tile. False when no city was placed.
+    bool PlaceCity(int x = -1, int y = -1);
+    // The number of cities placed.
+    int PlaceCities(int count = -1);
+    void PlaceTreasures();
+    void AssignTileValues();
+    void PlaceHints(int count = -1);
+    void PlaceForests(int count = -1);
+    // A cairn (4) or the entrance (5) on a tile of the entrance filter; false when none qualifies.
+    bool PlaceEntranceLandmark(int kind);
+    // A cairn and then, when it found a tile, the entrance.
+    bool PlaceCairnAndEntrance();
+
 private:
+    float Random();
+    int RandomInt(int count);
+    const ITileFilter& EntranceFilter() const;
+    template <class Attempt> bool RunAttempts(Attempt attempt);
+    bool RandomMapAttempt();
+    bool BonusLevelMapAttempt();
+    bool TutorialMapAttempt(int step);
+    void PlaceTutorialZarun(int step);
+    bool RevealTutorialTiles(int step);
+    void EnsureCairnAndEntrance();
+    void Shuffle(std::vector<sPoint>& cities);
+    void PlaceRangeMines(const sPoint* path);
+    bool CutPass(const sPoint* path, int pattern);
+
     cTileMap* m_map;
     sMapParams m_params;
     IRandomNumberStream* m_random;
     const ITileFilter* m_entranceFilter = nullptr;
+    int m_attempts = 0;
 };
