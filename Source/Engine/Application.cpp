@@ -245,7 +245,7 @@ void Application::Run()
             // Nothing here reads translated characters: untranslated messages are dispatched as they are.
             if (!Platform::TranslateAccelerator(m_mainWindow->GetHandle(), m_accelerators, message))
                 Platform::DispatchMessage(message);
-        } else if (!m_quitting && (m_mainWindow->IsActive() || m_repaintRequested)) {
+        } else if (m_mainWindow->IsActive() || m_repaintRequested) {
             m_repaintRequested = false;
             RunFrameAndCountFailures();
         } else {

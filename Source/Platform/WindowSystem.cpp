@@ -403,12 +403,19 @@ bool DestroyWindow(HWND window)
     if (!record || record->destroying)
         return false;
     record->destroying = true;
+    // The window goes even when its procedure throws on the way.
+    struct sRemoval
+    {
+        HWND window;
+        ~sRemoval()
+        {
+            SDL_DestroyWindow(Find(window)->sdl);
+            System().windows.erase(ToValue(window));
+            if (System().mouseWindow == window)
+                System().mouseWindow = nullptr;
+        }
+    } removal{window};
     SendMessage(window, WM_DESTROY, 0, 0);
-    record = Find(window);  // the procedure may have changed the table
-    SDL_DestroyWindow(record->sdl);
-    System().windows.erase(ToValue(window));
-    if (System().mouseWindow == window)
-        System().mouseWindow = nullptr;
     return true;
 }
 

@@ -484,6 +484,16 @@ TEST_F(ApplicationTest, TheEntryPointShowsUnhandledErrorsAndSkipsShutdown)
     }
 }
 
+TEST_F(ApplicationTest, TheEntryPointClosesTheLogAndPassesOtherThrowsOn)
+{
+    cThrowingApplication application;
+    application.thrower = [] { throw 42; };
+    EXPECT_THROW(WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), int);
+    EXPECT_TRUE(boxes.empty());
+    LOG_INFO_F("after the log was closed\n");
+    EXPECT_TRUE(cTempFolder::Read(logPath).find("after") == std::string::npos);
+}
+
 TEST_F(ApplicationTest, TheEntryPointWithoutAnApplicationShowsTheError)
 {
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOWNORMAL), 1);

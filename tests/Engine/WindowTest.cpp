@@ -175,6 +175,20 @@ TEST_F(WindowTest, The256ColourRefusalPropagatesFromTheToggle)
     EXPECT_EQ(app->displayModeChanges, 0);
 }
 
+TEST_F(WindowTest, AFailingReturnToAWindowDuringShutdownDoesNotStopIt)
+{
+    app->SetNo3D(true);
+    app->SetWindowed(false, false);
+    display.setUpFailures = {[] { throw engine_error("display", 2, "Could not create DirectDraw"); }};
+    display.calls.clear();
+    sound.calls.clear();
+    EXPECT_NO_THROW(app->Shutdown());
+    EXPECT_EQ(display.calls, (std::vector<std::string>{"SetDisplayMode(window)", "Shutdown"}));
+    EXPECT_EQ(sound.calls, std::vector<std::string>{"Shutdown"});
+    EXPECT_FALSE(Platform::IsWindow(hwnd));
+    EXPECT_TRUE(LogText().find("\tMessage:\tCould not create DirectDraw\n") != std::string::npos);
+}
+
 TEST_F(WindowTest, SetWindowedDoesNothingOnceQuitIsRequested)
 {
     app->SetQuitRequested(true);
