@@ -11,7 +11,6 @@
 #include "Gui/GraphicsModel.h"
 #include "Util/HashTable.h"
 
-
 namespace
 {
 constexpr int kFirstLayoutSide = 64;
@@ -174,7 +173,7 @@ void CheckGlyphStrip(bool holds, int line, const char* condition)
 void DropEntriesOutsideStrip(const std::string& name, int stripWidth, sFontMetrics& metrics)
 {
     const auto outside = [stripWidth](const sFontMetrics::sEntry& entry) {
-        return entry.position + entry.width > stripWidth;
+        return static_cast<long long>(entry.position) + entry.width > stripWidth;
     };
     if (std::erase_if(metrics.entries, outside) > 0)
         LOG_ERROR_F("Font %s lists glyphs outside its image.\n", name.c_str());
