@@ -49,7 +49,12 @@ void ReadKerning(std::istream& in, const std::vector<sFontMetrics::sEntry>& entr
     }
 }
 
-bool IsUsable(const sFontMetrics::sEntry& entry) { return entry.position >= 0 && entry.width >= 0; }
+bool IsUsable(const sFontMetrics::sEntry& entry)
+{
+    return entry.position >= 0 && entry.width >= 0 && entry.width <= kMaxGlyphSize;
+}
+
+bool IsWithinGlyphSize(int value) { return value >= -kMaxGlyphSize && value <= kMaxGlyphSize; }
 
 // One attempt at a wrap size; false when the glyphs do not fit it.
 bool TryLayout(int stripWidth, const sFontMetrics& metrics, int width, int height, sGlyphLayout& layout)
@@ -84,7 +89,8 @@ bool ParseFontMetrics(std::istream& in, sFontMetrics& metrics)
     int count = 0;
     if (!ReadHeader(in, metrics) || !(in >> count))
         return false;
-    if (metrics.letterHeight < 0 || count < 0 || count > kMaxFontGlyphs)
+    if (metrics.letterHeight < 0 || !IsWithinGlyphSize(metrics.letterHeight) || !IsWithinGlyphSize(metrics.spacing) ||
+        !IsWithinGlyphSize(metrics.spaceWidth) || count < 0 || count > kMaxFontGlyphs)
         return false;
     ReadEntries(in, count, metrics.entries);
     if (metrics.mode == 2)
