@@ -3,11 +3,11 @@
 #include <functional>
 
 #include "Game/Presentation/ZarunGamePortrayal.h"
-#include "PresentationFixture.h"
+#include "PortrayalFixture.h"
 
 namespace
 {
-class AnimationTasksTest : public PresentationTest
+class AnimationTasksTest : public PortrayalTest
 {
 protected:
     IObject* Lock(int id) { return GetObjectDB()->LockObject(id); }

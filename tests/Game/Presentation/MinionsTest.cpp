@@ -5,11 +5,11 @@
 #include "Game/Presentation/AnimationTasks.h"
 #include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Game/Rules/TileMap.h"
-#include "PresentationFixture.h"
+#include "PortrayalFixture.h"
 
 namespace
 {
-class MinionsTest : public PresentationTest
+class MinionsTest : public PortrayalTest
 {
 protected:
     MinionsTest()
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(MinionsTest, SpawnPointsSpreadOverTheMiddleOfTheCell)
 {
-    const sFloatRect cell{cFakeRenderer::kMapX + 48.0f, cFakeRenderer::kMapY + 32.0f, 16.0f, 16.0f};
+    const sFloatRect cell{cHudRenderer::kMapX + 48.0f, cHudRenderer::kMapY + 32.0f, 16.0f, 16.0f};
     struct sCase
     {
         int count;

@@ -28,14 +28,14 @@
 
 // The map area is region 0 at (100, 50), 32 x 32 cells of 16 pixels; every other region n is a 20 x 10
 // box at (10 n, 400 + 10 n).
-class cFakeRenderer : public IZarunGameRenderer
+class cHudRenderer : public IZarunGameRenderer
 {
 public:
     static constexpr float kMapX = 100.0f;
     static constexpr float kMapY = 50.0f;
     static constexpr float kCell = 16.0f;
 
-    cFakeRenderer()
+    cHudRenderer()
     {
         regions[0] = {kMapX, kMapY, 32 * kCell, 32 * kCell};
         for (int n = 1; n < 23; ++n)
@@ -220,10 +220,10 @@ private:
 };
 
 // Services installed in the record, the in-game database selected and emptied, the model registry fresh.
-class PresentationTest : public testing::Test
+class PortrayalTest : public testing::Test
 {
 protected:
-    PresentationTest()
+    PortrayalTest()
     {
         sGameGlobals& globals = GetGameGlobals();
         m_saved = globals;
@@ -239,7 +239,7 @@ protected:
         GetObjectDB()->DeleteAllObjects();
         InitGraphicsModels();
     }
-    ~PresentationTest() override
+    ~PortrayalTest() override
     {
         // Objects first: their resume tasks reach the game as they go.
         GetObjectDB()->DeleteAllObjects();
@@ -315,7 +315,7 @@ protected:
     cScriptedRandom rulesRandom;
     cScriptedRandom random{77};
     cFakeTutorial tutorial;
-    cFakeRenderer renderer;
+    cHudRenderer renderer;
     cRecordingSound sound;
     std::unique_ptr<cZarunGame> game;
 
