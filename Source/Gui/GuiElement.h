@@ -93,3 +93,9 @@ inline bool RectContains(const sFloatRect& rect, float px, float py)
 {
     return rect.x <= px && px < rect.x + rect.width && rect.y <= py && py < rect.y + rect.height;
 }
+
+// The rectangle truncated to whole pixels.
+inline sRect ToWholePixels(const sFloatRect& rect)
+{
+    return {static_cast<int>(rect.x), static_cast<int>(rect.y), static_cast<int>(rect.width), static_cast<int>(rect.height)};
+}

@@ -84,7 +84,8 @@ int cGuiLayout::RemoveElement(IGuiElement* element)
     for (auto& list : m_lists)
         EraseAll(list, element);
     EraseAll(m_shown, element);
-    EraseAll(m_depthOrder, element);
+    // A walk in progress keeps its place: the entry is blanked, not erased, and the cursors skip it.
+    std::replace(m_depthOrder.begin(), m_depthOrder.end(), element, static_cast<IGuiElement*>(nullptr));
     return 0;
 }
 
@@ -106,9 +107,13 @@ IGuiElement* cGuiLayout::FirstFromFront(sGuiCursor* cursor)
 
 IGuiElement* cGuiLayout::NextFromFront(sGuiCursor* cursor)
 {
-    if (cursor->index == 0 || cursor->index > m_depthOrder.size())
+    if (cursor->index > m_depthOrder.size())
         return nullptr;
-    return m_depthOrder[--cursor->index];
+    while (cursor->index > 0) {
+        if (IGuiElement* element = m_depthOrder[--cursor->index])
+            return element;
+    }
+    return nullptr;
 }
 
 IGuiElement* cGuiLayout::FirstFromBack(sGuiCursor* cursor)
@@ -120,9 +125,11 @@ IGuiElement* cGuiLayout::FirstFromBack(sGuiCursor* cursor)
 
 IGuiElement* cGuiLayout::NextFromBack(sGuiCursor* cursor)
 {
-    if (cursor->index >= m_depthOrder.size())
-        return nullptr;
-    return m_depthOrder[cursor->index++];
+    while (cursor->index < m_depthOrder.size()) {
+        if (IGuiElement* element = m_depthOrder[cursor->index++])
+            return element;
+    }
+    return nullptr;
 }
 
 int cGuiLayout::PushToList(IGuiElement* element, eGuiList list)
@@ -226,8 +233,11 @@ int UpdateGuiElements(float dt)
         return 1;
     FlushGuiRemovals();
     cNestedCall call;
-    for (IGuiElement* element : GuiElementsFromBack())
-        element->Update(dt);
+    // Hidden elements stay in the layout until the flush, so this only skips elements destroyed meanwhile.
+    for (IGuiElement* element : GuiElementsFromBack()) {
+        if (layout->ContainsElement(element))
+            element->Update(dt);
+    }
     return 0;
 }
 
@@ -244,7 +254,7 @@ void FlushGuiRemovals()
     // Hide may queue more removals (a dialog hiding its buttons): they go in the same flush.
     for (std::size_t i = 0; i < state.removals.size(); ++i) {
         IGuiElement* element = state.removals[i];
-        if (state.layout->ContainsElement(element)) {
+        if (element && state.layout->ContainsElement(element)) {
             element->Hide();
             state.layout->RemoveElement(element);
         }
@@ -286,12 +296,15 @@ void DispatchGuiEvent(const sGuiEvent* event)
             return;
     }
     const float threshold = front ? front->GetDepth() : -FLT_MAX;
+    // A key event without a focus element goes to the elements over the origin.
+    const int x = mouse ? event->x : 0;
+    const int y = mouse ? event->y : 0;
     for (IGuiElement* element : SnapshotFromFront(layout)) {
         if (!layout->ContainsElement(element))
             continue;
         if (element->GetDepth() < threshold)
             break;
-        if (Hits(element, event->x, event->y))
+        if (Hits(element, x, y))
             element->HandleEvent(event);
     }
 }
@@ -368,7 +381,9 @@ cBaseGuiElement::~cBaseGuiElement()
     sGuiState& state = State();
     if (state.hovered == this)
         state.hovered = nullptr;
-    EraseAll(state.removals, this);
+    // Blanked rather than erased, so a flush in progress keeps its place.
+    std::replace(state.removals.begin(), state.removals.end(), static_cast<IGuiElement*>(this),
+                 static_cast<IGuiElement*>(nullptr));
     if (state.layout) {
         state.layout->RemoveElement(this);
         while (state.layout->RemoveFromList(this, -1) == 0) {

@@ -171,6 +171,43 @@ TEST_F(GuiLayoutTest, LeavingTheLayoutOrBeingDestroyedDropsEveryReference)
     EXPECT_EQ(layout.FirstFromFront(&cursor), nullptr);
 }
 
+TEST_F(GuiLayoutTest, RemovingDuringAWalkNeitherSkipsNorRepeats)
+{
+    cRecordingElement a("a", {}, 1), b("b", {}, 2), c("c", {}, 3);
+    for (auto* e : {&a, &b, &c})
+        layout.AddElement(e);
+    sGuiCursor cursor;
+    EXPECT_EQ(layout.FirstFromBack(&cursor), &a);
+    layout.RemoveElement(&a);
+    EXPECT_EQ(layout.NextFromBack(&cursor), &b);
+    layout.RemoveElement(&c);
+    EXPECT_EQ(layout.NextFromBack(&cursor), nullptr);
+    EXPECT_EQ(layout.FirstFromFront(&cursor), &b);
+    EXPECT_EQ(layout.NextFromFront(&cursor), nullptr);
+}
+
+TEST_F(GuiLayoutTest, AnElementDestroyedDuringTheUpdateWalkIsNotUpdated)
+{
+    cRecordingElement a("a", {}, 1);
+    auto* b = new cRecordingElement("b", {}, 2);
+    ShowGuiElement(&a);
+    ShowGuiElement(b);
+    a.onUpdate = [&] { delete b; };
+    g_log.clear();
+    UpdateGuiElements(0.1f);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a.update"}));
+}
+
+TEST_F(GuiLayoutTest, KeysWithoutAFocusGoToTheOriginWhateverTheEventCarries)
+{
+    cRecordingElement map("map", {0, 0, 10, 10}, 1), other("other", {40, 40, 10, 10}, 2);
+    ShowGuiElement(&map);
+    ShowGuiElement(&other);
+    g_log.clear();
+    PostGuiEvent(GUI_KEY_DOWN, 0x41, 45, 45, 1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"map.keydown"}));
+}
+
 TEST(GuiLayoutWithoutALayout, EveryFunctionGivesOne)
 {
     IGuiLayout* previous = SetGuiLayout(nullptr);

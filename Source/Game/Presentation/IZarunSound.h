@@ -1,24 +1,4 @@
 #pragma once
-// The game sound service: sounds by resource name or by sound id (0 to 81), the music track, mute and
-// volume. Operations give 0 when they did something, 1 when they did nothing.
+// The game sound service's interface lives with the engine, whose buttons and check boxes play through it.
 
-class IZarunSound
-{
-public:
-    virtual ~IZarunSound() = default;
-    virtual int Initialize(void* windowHandle) = 0;
-    virtual int Play(const char* name) = 0;
-    virtual int PlayByIndex(int soundId) = 0;
-    virtual int PlayMusic(const char* name) = 0;
-    virtual int Stop(const char* name) = 0;
-    virtual int StopByIndex(int soundId) = 0;
-    virtual int StopAll() = 0;
-    // Stops the ambient sounds.
-    virtual int StopEffects() = 0;
-    virtual int Mute() = 0;
-    virtual int Unmute() = 0;
-    virtual bool IsMuted() = 0;
-    // One volume for effects and music.
-    virtual int SetVolume(float volume) = 0;
-    virtual float GetVolume() = 0;
-};
+#include "Gui/GameShell.h"
