@@ -20,6 +20,7 @@
 #include "Game/Rules/GameVariant.h"
 #include "Game/Rules/IZarunGame.h"
 #include "Game/Rules/LevelState.h"
+#include "Graphics/ImageManager.h"
 #include "Gui/GameShellForTests.h"
 #include "Gui/GraphicsModel.h"
 #include "Gui/GuiLayout.h"
