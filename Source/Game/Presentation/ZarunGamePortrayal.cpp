@@ -17,6 +17,8 @@
 
 namespace
 {
+sInternedName g_vizierPortrait{"vizier_portrait"};
+
 using PortrayalHandlerMap = cHashTable<const char*, const sEventHandlerRecord*>;
 
 // Made by the first registration; registrations run during static initialisation.
@@ -59,6 +61,11 @@ int EventLogGeneration(const IZarunGame* game)
 int CurrentPhase(const IZarunGame* game)
 {
     return game != nullptr ? game->GetLevelState()->phase : PHASE_LEVEL_START;
+}
+
+bool IsModalMessageShowing()
+{
+    return IsPopupOpen() && GetPopupModalState() == 1;
 }
 
 void BroadcastEvent(const sGameEvent& event)
@@ -146,7 +153,7 @@ int cZarunPortrayal::Update(float dt)
     EaseZoom(dt);
     if (m_game != nullptr && m_events != nullptr && !m_game->IsPaused())
         ReadEvents();
-    ShowQueuedMessage();
+    ShowPendingMessages();
     return 0;
 }
 
@@ -164,6 +171,30 @@ void cZarunPortrayal::ReadEvents()
         if (result == PORTRAYAL_STOP_READING)
             return;
     }
+}
+
+void cZarunPortrayal::ShowPendingMessages()
+{
+    if (!IsModalMessageShowing())
+        GetPortrayalState().messageTable.ShowPending();
+    ForgetEarlierGamesMessages();
+    // One queued text a frame, and a modal one holds the next until it is closed.
+    if (!IsModalMessageShowing() && !m_queuedMessages.empty())
+        ShowQueuedMessage();
+}
+
+void cZarunPortrayal::ShowQueuedMessage()
+{
+    sPopupRequest request(m_queuedMessages.front().c_str());
+    request.SetPicture(g_vizierPortrait);
+    if (CurrentPhase(m_game) >= PHASE_LEVEL_END) {
+        request.modal = 0;
+        request.anchorKind = POPUP_ANCHOR_MAP_RAISED;
+    }
+    ShowPopup(request);
+    // The popup's request points at the text: it stays until the next one has replaced it.
+    m_shownMessage.clear();
+    m_shownMessage.splice(m_shownMessage.begin(), m_queuedMessages, m_queuedMessages.begin());
 }
 
 bool cZarunPortrayal::GetZoomFocus(sZoomFocus* focus)
@@ -188,6 +219,30 @@ bool cZarunPortrayal::GetZoomFocus(sZoomFocus* focus)
     return true;
 }
 
+int cZarunPortrayal::LoadTexts()
+{
+    sPortrayalState& state = GetPortrayalState();
+    state.barbarianHits = 0.0f;
+    state.defenderHits = 0.0f;
+    state.messageTable.LoadCsv(".\\Text\\Portrayal.csv");
+    state.messageTable.LoadCsv(".\\Text\\Hints.csv");
+    // The hints are numbered from 1; the first gap ends them.
+    state.hintCount = 0;
+    for (int k = 1;; ++k) {
+        sInternedName name;
+        InternNameF(name, "Hint_%d", k);
+        if (state.messageTable.FindEntry(name) == nullptr)
+            break;
+        state.hintCount = k;
+    }
+    return 0;
+}
+
+cMessageManager* cZarunPortrayal::GetMessageTable()
+{
+    return &GetPortrayalState().messageTable;
+}
+
 int cZarunPortrayal::QueueMessage(const char* text)
 {
     if (text == nullptr)
@@ -210,8 +265,3 @@ cZarunPortrayal* CreateZarunPortrayal()
 {
     return new cZarunPortrayal;
 }
-
-// WIP until the message manager lands.
-void cZarunPortrayal::ShowQueuedMessage() {}
-int cZarunPortrayal::LoadTexts() { return 0; }
-cMessageManager* cZarunPortrayal::GetMessageTable() { return nullptr; }

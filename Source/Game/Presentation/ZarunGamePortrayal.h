@@ -5,28 +5,17 @@
 // scripted texts shown one per frame.
 
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <string>
 
 #include "Game/Presentation/IZarunGamePortrayal.h"
-#include "Objects/Object.h"
+#include "Game/Presentation/MessageManager.h"
+// sGameEventMessage and GetZarunGameEventType, which the agents compare message types with.
+#include "Game/Presentation/ZarunPortrayal.h"
 
 class IZarunGameEventStream;
 struct sEventHandlerRecord;
 struct sGameEvent;
-
-// How an event reaches the objects: the interned type "ZarunGameEvent", then the event's fields.
-struct sGameEventMessage : sObjectMessage
-{
-    const char* name = nullptr;
-    std::int32_t x = -1;
-    std::int32_t y = -1;
-    std::int32_t amount = 0;
-    std::int32_t value = 0;
-};
-
-// The interned "ZarunGameEvent"; agents compare a message's type with it by pointer.
-const char* GetZarunGameEventType();
 
 // Results of the portrayal's handlers.
 enum ePortrayalResult : int
@@ -57,6 +46,7 @@ struct sPortrayalState
     int itemSpriteIds[kPortrayalCityItems] = {};
     int itemSlots[kPortrayalCityItems] = {};
     int slotCounts[kPortrayalCityItems] = {};
+    cMessageManager messageTable;  // the rows of Portrayal.csv, then Hints.csv
     int hintCount = 0;
     int lastMoveType = 0;
     // Per cell of a 32 x 32 grid (x * 32 + y): the game-clock time in ms before which the next floating
@@ -96,6 +86,7 @@ public:
 
 private:
     void ReadEvents();
+    void ShowPendingMessages();
     void ShowQueuedMessage();
     // Texts queued for a game that a new game or a load has since replaced are dropped.
     void ForgetEarlierGamesMessages();
@@ -103,7 +94,9 @@ private:
     IZarunGame* m_game = nullptr;
     IZarunGameEventStream* m_events = nullptr;  // owned
     IZarunGameRenderer* m_renderer = nullptr;
-    std::deque<std::string> m_queuedMessages;
+    // Lists keep each text where it is while it moves from the queue to the popup it is shown in.
+    std::list<std::string> m_queuedMessages;
+    std::list<std::string> m_shownMessage;
     int m_queueGeneration = 0;  // the event log's generation the queued texts belong to
 };
 
