@@ -8,6 +8,7 @@
 #include "Game/Presentation/ILevelOverDisplay.h"
 #include "Game/Presentation/IZarunGameMode.h"
 #include "Game/Presentation/IZarunGamePortrayal.h"
+#include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Game/Presentation/IZarunGameRenderer.h"
 #include "Game/Presentation/IZarunSound.h"
 #include "Game/Presentation/IZarunTutorial.h"
@@ -28,7 +29,7 @@
 // Services whose units are not part of every build yet. A missing one stays null: start-up logs it and
 // goes on without it, and every step below skips it.
 IZarunGameRenderer* CreateZarunGameRenderer() __attribute__((weak));
-IZarunGamePortrayal* CreateZarunPortrayal() __attribute__((weak));
+cZarunPortrayal* CreateZarunPortrayal() __attribute__((weak));
 IZarunSound* CreateZarunSound() __attribute__((weak));
 IButtonPanel* CreateMainMenu() __attribute__((weak));
 IButtonPanel* CreateZarunCredits() __attribute__((weak));
