@@ -1,5 +1,8 @@
 #include "Game/Globals/GameGlobals.h"
 
+#include "Engine/AppMode.h"
+#include "Game/ButtonPanel.h"
+#include "Game/Presentation/IZarunGameMode.h"
 #include "Game/Rules/IZarunGame.h"
 
 namespace
@@ -124,4 +127,15 @@ const float* GetScreenSize()
 bool IsWindows9x()
 {
     return false;
+}
+
+IAppMode* GetAppMode(AppModeId id)
+{
+    switch (id) {
+    case MODE_MAIN_MENU: return g_globals.mainMenu;
+    case MODE_CREDITS: return g_globals.credits;
+    case MODE_GAME: return g_globals.gameMode;
+    case MODE_LOADING: return g_globals.loadingScreen;
+    default: return nullptr;
+    }
 }

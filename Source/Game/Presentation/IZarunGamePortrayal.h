@@ -22,7 +22,7 @@ public:
     virtual int Update(float dt) = 0;
     virtual bool GetZoomFocus(sZoomFocus* focus) = 0;
     virtual int LoadTexts() = 0;
-    // Shows the text in the message popup, one a frame; the caller keeps the text alive until shown.
+    // Shows a copy of the text in the message popup, one a frame.
     virtual int QueueMessage(const char* text) = 0;
     virtual cMessageManager* GetMessageTable() = 0;
 };

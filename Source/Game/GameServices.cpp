@@ -1,0 +1,270 @@
+#include "Game/GameServices.h"
+
+#include "Engine/AppMode.h"
+#include "Engine/Log.h"
+#include "Engine/ResourceManager.h"
+#include "Game/ButtonPanel.h"
+#include "Game/Globals/GameGlobals.h"
+#include "Game/Presentation/ILevelOverDisplay.h"
+#include "Game/Presentation/IZarunGameMode.h"
+#include "Game/Presentation/IZarunGamePortrayal.h"
+#include "Game/Presentation/ZarunGamePortrayal.h"
+#include "Game/Presentation/IZarunGameRenderer.h"
+#include "Game/Presentation/IZarunSound.h"
+#include "Game/Presentation/IZarunTutorial.h"
+#include "Game/Rules/GameSettings.h"
+#include "Game/Rules/IZarunStats.h"
+#include "Game/Rules/ZarunGame.h"
+#include "Game/UserProfile.h"
+#include "Gui/GuiLayout.h"
+#include "Objects/ObjectDB.h"
+#include "Platform/VirtualKeys.h"
+#include "Util/FileStream.h"
+#include "Util/RandomNumberStream.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+// Services whose units are not part of every build yet. A missing one stays null: start-up logs it and
+// goes on without it, and every step below skips it.
+IZarunGameRenderer* CreateZarunGameRenderer() __attribute__((weak));
+cZarunPortrayal* CreateZarunPortrayal() __attribute__((weak));
+IZarunSound* CreateZarunSound() __attribute__((weak));
+IButtonPanel* CreateMainMenu() __attribute__((weak));
+IButtonPanel* CreateZarunCredits() __attribute__((weak));
+IZarunTutorial* CreateZarunTutorial() __attribute__((weak));
+IZarunGameMode* CreateGameMode() __attribute__((weak));
+IHighScores* CreateHighScores() __attribute__((weak));
+IOptionsPanel* CreateOptionsPanel() __attribute__((weak));
+void BuildQuitDialogs() __attribute__((weak));
+void ReleaseQuitDialogs() __attribute__((weak));
+void PreloadSpriteModels() __attribute__((weak));
+int GetVCRSpeed() __attribute__((weak));
+
+namespace
+{
+constexpr float kLongestTick = 0.1f;
+constexpr int kFastSubSteps = 3;
+constexpr int kSpeedPause = 0;
+constexpr int kSpeedPlay = 1;
+constexpr int kSpeedFast = 2;
+
+template <class Service>
+Service* MakeService(Service* (*factory)(), const char* what)
+{
+    if (factory)
+        return factory();
+    LOG_ERROR_F("Game start-up: this build has no %s.\n", what);
+    return nullptr;
+}
+
+template <class Service>
+void DeleteService(Service*& service)
+{
+    delete service;
+    service = nullptr;
+}
+
+int CurrentSpeed()
+{
+    return GetVCRSpeed ? GetVCRSpeed() : kSpeedPlay;
+}
+
+void BuildPanel(IButtonPanel* panel)
+{
+    if (panel)
+        panel->Build();
+}
+
+void ReleasePanel(IButtonPanel* panel)
+{
+    if (panel)
+        panel->Release();
+}
+
+std::uint32_t SecondsSince1970()
+{
+    return static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+// The level-over display's block follows the game's own data; without a renderer there is none.
+ILevelOverDisplay* LevelOverDisplay()
+{
+    IZarunGameRenderer* renderer = GetGameRenderer();
+    return renderer ? renderer->GetLevelOverDisplay() : nullptr;
+}
+
+int SaveLevelOverBlock(IOutputStream& stream)
+{
+    ILevelOverDisplay* display = LevelOverDisplay();
+    return display ? display->Save(stream) : 0;
+}
+
+int LoadLevelOverBlock(IInputStream& stream)
+{
+    ILevelOverDisplay* display = LevelOverDisplay();
+    return display ? display->Restore(stream) : 0;
+}
+
+void CreateServices(sGameGlobals& globals)
+{
+    globals.game = CreateZarunGame(GetDefaultGameSettings());
+    globals.renderer = MakeService(CreateZarunGameRenderer, "map renderer");
+    globals.portrayal = MakeService(CreateZarunPortrayal, "portrayal");
+    globals.sound = MakeService(CreateZarunSound, "game sound service");
+    globals.mainMenu = MakeService(CreateMainMenu, "main menu");
+    globals.credits = MakeService(CreateZarunCredits, "credits screen");
+    globals.tutorial = MakeService(CreateZarunTutorial, "tutorial");
+    globals.gameMode = MakeService(CreateGameMode, "in-game mode");
+    globals.stats = CreateZarunStats();
+    globals.highScores = MakeService(CreateHighScores, "high-score screen");
+    globals.optionsPanel = MakeService(CreateOptionsPanel, "options panel");
+    globals.loadingScreen = CreateLoadingScreen();
+    globals.resourceManager = CreateResourceManager();
+    const std::uint32_t seed = SecondsSince1970();
+    for (IRandomNumberStream*& stream : globals.randomStreams)
+        stream = CreateMTRandomNumberStream(seed).release();
+}
+
+void AttachServices(sGameGlobals& globals)
+{
+    if (globals.renderer)
+        globals.renderer->AttachGame(globals.game);
+    if (globals.portrayal) {
+        globals.portrayal->AttachGame(globals.game);
+        globals.portrayal->SetRenderer(globals.renderer);
+    }
+}
+
+void ShutdownServices(sGameGlobals& globals)
+{
+    if (globals.renderer)
+        globals.renderer->Release();
+    ReleasePanel(globals.mainMenu);
+    ReleasePanel(globals.credits);
+    if (globals.tutorial)
+        globals.tutorial->ResetMessages();
+    if (globals.gameMode)
+        globals.gameMode->Shutdown();
+}
+}
+
+void InitGameGlobals()
+{
+    sGameGlobals& globals = GetGameGlobals();
+    globals.currentUserName = ReadCurrentUserSetting();
+    CreateServices(globals);
+    AttachServices(globals);
+    if (LoadCurrentUser() != 0)
+        LOG_ERROR_F("The profile of %s can be neither read nor made.\n", globals.currentUserName.c_str());
+}
+
+void InitGameAfterLoad(HWND window)
+{
+    sGameGlobals& globals = GetGameGlobals();
+    if (globals.portrayal)
+        globals.portrayal->LoadTexts();
+    if (globals.sound)
+        globals.sound->Initialize(window);
+    BuildPanel(globals.mainMenu);
+    BuildPanel(globals.credits);
+    if (globals.tutorial)
+        globals.tutorial->LoadTexts(window);
+    if (globals.gameMode)
+        globals.gameMode->Init();
+    if (globals.stats)
+        globals.stats->AttachGame(globals.game);
+    if (globals.renderer)
+        globals.renderer->Initialize();
+    if (PreloadSpriteModels)
+        PreloadSpriteModels();
+    if (BuildQuitDialogs)
+        BuildQuitDialogs();
+    globals.initialised = true;
+}
+
+int StepFrame(float dt)
+{
+    if (!(dt < kLongestTick))  // a NaN too
+        dt = kLongestTick;
+    const int speed = CurrentSpeed();
+    const bool fast = Platform::GetAsyncKeyState(VK_CONTROL) != 0 || speed == kSpeedFast;
+    const bool paused = IsGamePaused() || speed == kSpeedPause;
+    const std::uint32_t clockStep = static_cast<std::uint32_t>(dt * 1000.0f);
+
+    sGameGlobals& globals = GetGameGlobals();
+    int result = 0;
+    for (int step = 0; step < (fast ? kFastSubSteps : 1); ++step) {
+        UpdateGuiElements(dt);
+        result = UpdateAppModes(paused ? 0.0f : dt);
+        globals.gameClockMs += clockStep;
+    }
+    LowerIdleCountdown(dt);
+    return result;
+}
+
+int SaveGameFile(const char* path)
+{
+    // The game lands under a temporary name first, so a failed save keeps the previous one.
+    std::filesystem::path temporary = path;
+    temporary += ".tmp";
+    std::unique_ptr<cFileStream> stream = OpenFileOutputStream(temporary.c_str());
+    if (!stream->IsOpen())
+        return -1;
+    int result = GetGame()->Save(*stream);
+    if (result >= 0)
+        result = SaveLevelOverBlock(*stream);
+    if (!stream->Close() && result >= 0)
+        result = -1;
+    std::error_code error;
+    if (result >= 0) {
+        std::filesystem::rename(temporary, path, error);
+        if (error)
+            result = -1;
+    }
+    if (result < 0)
+        std::filesystem::remove(temporary, error);
+    return result;
+}
+
+int LoadGameFile(const char* path)
+{
+    std::unique_ptr<cFileStream> stream = OpenFileInputStream(path);
+    if (!stream->IsOpen())
+        return -1;
+    const int result = GetGame()->Load(*stream);
+    return result < 0 ? result : LoadLevelOverBlock(*stream);
+}
+
+void ShutdownGameGlobals()
+{
+    sGameGlobals& globals = GetGameGlobals();
+    if (ReleaseQuitDialogs)
+        ReleaseQuitDialogs();
+    ClearObjectDBs();
+    ExitAllAppModes();
+    if (!globals.initialised)
+        return;  // closed during loading: nothing of this user was read in full, so nothing is written
+    SaveCurrentUser();
+    WriteCurrentUserSetting(globals.currentUserName);
+    GetObjectDB()->DeleteAllObjects();
+    ShutdownServices(globals);
+}
+
+void DestroyGameGlobals()
+{
+    sGameGlobals& globals = GetGameGlobals();
+    delete globals.game;
+    DeleteService(globals.renderer);
+    DeleteService(globals.portrayal);
+    DeleteService(globals.mainMenu);
+    DeleteService(globals.credits);
+    DeleteService(globals.tutorial);
+    DeleteService(globals.gameMode);
+    DeleteService(globals.stats);
+    DeleteService(globals.loadingScreen);
+    for (IRandomNumberStream*& stream : globals.randomStreams)
+        DeleteService(stream);
+    globals = sGameGlobals{};
+}

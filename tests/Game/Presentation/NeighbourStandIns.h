@@ -1,0 +1,20 @@
+#pragma once
+// What the presentation's neighbours (the game shell, the portrayal's tasks and messages, the picture
+// factory) saw of the tests, through stand-ins that yield to the real definitions once those are linked.
+
+#include <string>
+#include <vector>
+
+struct sStandInCalls
+{
+    std::vector<int> cursors;
+    unsigned options = 0x4;  // tooltips on
+    int idleResets = 0;
+    std::vector<int> quitDialogKinds;
+    int popupMenus = 0;
+    int pendingStories = 0;
+    std::vector<std::string> pictureTexts;
+};
+
+// Emptied by the fixture before each test.
+sStandInCalls& StandInCalls();
