@@ -6,6 +6,7 @@
 #include "Game/ButtonPanel.h"
 #include "Game/FrontEnd.h"
 #include "Game/Globals/GameGlobals.h"
+#include "Game/UserProfile.h"
 #include "Gui/GraphicsModel.h"
 #include "Gui/GuiLayout.h"
 #include "Gui/TextModels.h"
@@ -97,6 +98,47 @@ bool IsRefusedNameCharacter(char c)
     return c != '\0' && std::strchr("\"&*/:<>?\\|", c) != nullptr;
 }
 constexpr std::size_t kMaxNameLength = 20;
+
+// --- the player list ------------------------------------------------------------------------------------
+const char* const kCreateRow = "(Create a New User)";
+const char* const kUserButtonLabels[4] = {"New", "Rename", "Copy", "Delete"};
+
+sOkDialogDesc SelectUserDesc()
+{
+    sOkDialogDesc desc;
+    desc.text = "Select Player";
+    desc.buttonMask = 1;
+    desc.bottomMargin = 310.0f;
+    desc.textWidth = 350.0f;
+    return desc;
+}
+
+sOkDialogDesc DeleteUserDesc()
+{
+    sOkDialogDesc desc;
+    desc.text = "Are you sure you want to delete this player?";
+    desc.buttonMask = 3;
+    desc.buttonLabels[0] = "Yes";
+    desc.buttonLabels[1] = "No";
+    desc.bottomMargin = 40.0f;
+    return desc;
+}
+
+sListBoxSettings UserListSettings(int x, int y, int width)
+{
+    sListBoxSettings settings;
+    settings.x = x;
+    settings.y = y;
+    settings.width = width;
+    settings.height = 200;
+    settings.fontName = InternName(kDialogFont);
+    settings.colors[LISTBOX_TEXT] = DialogBrown();
+    settings.colors[LISTBOX_BACKGROUND] = sColorARGB::FromBytes(0, 0, 0, 0);
+    settings.colors[LISTBOX_BORDER] = DialogBrown();
+    settings.colors[LISTBOX_SELECTED_TEXT] = sColorARGB::FromBytes(255, 193, 174, 115);
+    settings.colors[LISTBOX_SELECTION] = DialogBrown();
+    return settings;
+}
 } // namespace
 
 // --- sOkDialogDesc --------------------------------------------------------------------------------------
@@ -356,4 +398,161 @@ void cCreateUserDialog::OnEnter(cTextEditor*)
 bool cCreateUserDialog::FilterChar(cTextEditor*, char character)
 {
     return !IsRefusedNameCharacter(character) && std::strlen(m_editor.GetText()) < kMaxNameLength;
+}
+
+// --- cSelectUserDialog ----------------------------------------------------------------------------------
+cSelectUserDialog::cSelectUserDialog() : cOkDialog(SelectUserDesc()), m_confirmDelete(DeleteUserDesc())
+{
+    m_list.SetListener(this);
+}
+
+int cSelectUserDialog::Build()
+{
+    cOkDialog::Build();
+    const float centreX = static_cast<float>(GetDesc().centerX);
+    const float frameWidth = GetFrameWidth();
+    const int okTop = static_cast<int>(GetButton(0)->GetButtonRect().y);
+    const sListBoxSettings list =
+        UserListSettings(static_cast<int>(centreX - frameWidth / 2), okTop - 100 - 200 + 5, static_cast<int>(frameWidth));
+    m_list.Setup(&list);
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = MakeButtonName(kUserButtonLabels[i]);
+        const float width = ButtonWidth(name, kUserButtonLabels[i]);
+        const bool left = i == USER_NEW || i == USER_COPY;
+        const float x = centreX + (left ? -1.0f : 1.0f) * (frameWidth - width) / 2;
+        const bool upperRow = i == USER_NEW || i == USER_RENAME;
+        SetUpNamedButton(m_userButtons[i], name, static_cast<int>(x), upperRow ? okTop - 120 : okTop - 40, 0,
+                         upperRow ? 120 : 40);
+        m_userButtons[i].SetListener(this);
+    }
+    m_createUser.SetListener(this);
+    m_createUser.Build();
+    m_confirmDelete.SetListener(this);
+    m_confirmDelete.Build();
+    return 0;
+}
+
+int cSelectUserDialog::Release()
+{
+    m_createUser.Release();
+    m_confirmDelete.Release();
+    for (cButton& button : m_userButtons)
+        button.ReleaseModels();
+    m_list.ClearFont();
+    return cOkDialog::Release();
+}
+
+void cSelectUserDialog::Show()
+{
+    cOkDialog::Show();
+    SaveCurrentUser();
+    for (cButton& button : m_userButtons) {
+        button.SetBaseDepth(m_depth + 1.0f);
+        ShowGuiElement(&button);
+    }
+    m_createUser.SetDepth(m_depth + 10.0f);
+    m_confirmDelete.SetDepth(m_depth + 10.0f);
+    FillList();
+    m_list.SetDepth(m_depth + 1.0f);
+    ShowGuiElement(&m_list);
+    UpdateButtons();
+}
+
+void cSelectUserDialog::FillList()
+{
+    while (m_list.GetItemCount() > 0)
+        m_list.RemoveItem(0);
+    m_list.AddItem(kCreateRow);
+    const std::string current = GetCurrentUserName();
+    m_list.SetSelection(m_list.AddItem(current.c_str()));
+    sUserFinder finder;
+    for (const char* name = FindFirstUser(finder); name != nullptr; name = FindNextUser(finder)) {
+        if (current != name)
+            m_list.AddItem(name);
+    }
+}
+
+void cSelectUserDialog::Hide()
+{
+    cOkDialog::Hide();
+    for (cButton& button : m_userButtons)
+        HideGuiElement(&button);
+    HideGuiElement(&m_list);
+}
+
+int cSelectUserDialog::Update(float)
+{
+    m_list.SetTopIndex(m_list.GetItemCount() - 1 >= m_list.GetVisibleLineCount() ? 1 : 0);
+    return 0;
+}
+
+void cSelectUserDialog::UpdateButtons()
+{
+    const int users = m_list.GetItemCount() - 1;
+    const int visible = m_list.GetVisibleLineCount();
+    m_userButtons[USER_DELETE].SetMode(users <= 1 ? BUTTON_DISABLED : BUTTON_ENABLED);
+    const int roomMode = users >= visible ? BUTTON_DISABLED : BUTTON_ENABLED;
+    m_userButtons[USER_COPY].SetMode(roomMode);
+    m_userButtons[USER_NEW].SetMode(roomMode);
+}
+
+void cSelectUserDialog::OnClick(cButton* button)
+{
+    if (button == &m_userButtons[USER_NEW]) {
+        m_pendingAction = USER_ACTION_CREATE;
+        ShowOkDialog(&m_createUser);
+    } else if (button == &m_userButtons[USER_RENAME]) {
+        m_pendingAction = USER_ACTION_RENAME;
+        ShowOkDialog(&m_createUser);
+        m_createUser.GetEditor()->SetText(SelectedName());
+    } else if (button == &m_userButtons[USER_COPY]) {
+        m_pendingAction = USER_ACTION_COPY;
+        ShowOkDialog(&m_createUser);
+    } else if (button == &m_userButtons[USER_DELETE]) {
+        if (m_list.GetSelection() > 0 && m_list.GetItemCount() >= 3)
+            ShowOkDialog(&m_confirmDelete);
+    } else {
+        if (const char* name = SelectedName())
+            SwitchUser(name);
+        cOkDialog::OnClick(button);
+    }
+}
+
+void cSelectUserDialog::OnSelect(cListBox*, int newIndex, int oldIndex)
+{
+    if (newIndex != 0)
+        return;
+    m_pendingAction = USER_ACTION_CREATE;
+    ShowOkDialog(&m_createUser);
+    m_list.SetSelection(oldIndex);
+}
+
+void cSelectUserDialog::OnDialogClosed(cOkDialog* dialog, int button)
+{
+    if (button != 0)
+        return;
+    if (dialog == &m_createUser) {
+        AddTypedUser();
+    } else if (dialog == &m_confirmDelete) {
+        DeleteUser(SelectedName());
+        m_list.RemoveItem(m_list.GetSelection());
+    }
+    UpdateButtons();
+}
+
+void cSelectUserDialog::AddTypedUser()
+{
+    const std::string name = m_createUser.GetName();
+    if (UserExists(name))
+        return;
+    const std::string selected = SelectedName() ? SelectedName() : "";
+    const char* copyFrom = m_pendingAction == USER_ACTION_CREATE ? nullptr : selected.c_str();
+    // A player that could not be made is not listed, and a rename then keeps the old player.
+    if (CreateUser(name, copyFrom) != 0)
+        return;
+    if (m_pendingAction == USER_ACTION_RENAME) {
+        DeleteUser(selected);
+        m_list.RemoveItem(m_list.GetSelection());
+    }
+    m_list.SetSelection(m_list.AddItem(name.c_str()));
 }

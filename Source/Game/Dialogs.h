@@ -128,3 +128,57 @@ public:
 private:
     cTextEditor m_editor;
 };
+
+// --- the player list ------------------------------------------------------------------------------------
+enum eUserButton
+{
+    USER_NEW = 0,
+    USER_RENAME = 1,
+    USER_COPY = 2,
+    USER_DELETE = 3,
+};
+
+enum ePendingUserAction
+{
+    USER_ACTION_CREATE = 0,
+    USER_ACTION_COPY = 1,
+    USER_ACTION_RENAME = 2,
+};
+
+// The players, with which players are made, copied, renamed, deleted and switched to. OK switches to the
+// selected player; the dialog's listener is told after that.
+class cSelectUserDialog : public cOkDialog, public IOkDialogListener, public IListBoxListener
+{
+public:
+    cSelectUserDialog();
+
+    int Build() override;
+    int Release() override;
+    // Saves the current user, then lists the players with the current one selected.
+    void Show() override;
+    void Hide() override;
+    // Once the list is full, the "(Create a New User)" row scrolls out of view.
+    int Update(float dt) override;
+
+    void OnClick(cButton* button) override;
+    void OnSelect(cListBox* box, int newIndex, int oldIndex) override;
+    void OnDialogClosed(cOkDialog* dialog, int button) override;
+    void UpdateButtons();
+
+    cListBox* GetList() { return &m_list; }
+    cButton* GetUserButton(int index) { return &m_userButtons[index]; }
+    cCreateUserDialog* GetCreateUserDialog() { return &m_createUser; }
+    cOkDialog* GetDeleteConfirmation() { return &m_confirmDelete; }
+
+private:
+    const char* SelectedName() const { return m_list.GetItem(m_list.GetSelection()); }
+    void FillList();
+    // The new player from the name dialog; nothing when one of that name exists.
+    void AddTypedUser();
+
+    cListBox m_list;
+    cButton m_userButtons[4];
+    cCreateUserDialog m_createUser;
+    int m_pendingAction = USER_ACTION_CREATE;
+    cOkDialog m_confirmDelete;
+};

@@ -26,8 +26,6 @@ protected:
         RegisterSizedModel("slider_thumb", 20.0f, 40.0f);
         GetGameGlobals().game = &game;
         GetGameGlobals().credits = &credits;
-        // The display bits follow the headless display (a window in 2D), so applying them changes nothing.
-        ReadDisplayOptions(OPTION_FULLSCREEN | OPTION_CUSTOM_CURSORS | OPTION_HARDWARE_3D);
         m_savedOptions = GetOptionFlags();
         m_savedVolumes = {GetEffectVolume(), GetMusicVolume()};
         SetEffectVolume(0.25f);

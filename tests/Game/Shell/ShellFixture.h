@@ -1,7 +1,7 @@
 #pragma once
 // The front end's screens over fakes: a resource manager with the test's images and fonts, the model and
-// font registries, a recording game sound service and an empty GUI layout; the services record is
-// restored afterwards.
+// font registries, a recording game sound service, an empty GUI layout and an empty temporary data home;
+// the services record is restored afterwards.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@
 #include "Gui/GameShellForTests.h"
 #include "Gui/GraphicsModel.h"
 #include "Gui/GuiLayout.h"
+#include "Game/UserProfile.h"
 #include "Gui/SizedModel.h"
+#include "TestDataHome.h"
 #include "Util/InternedName.h"
 
 // Records what the screens ask of the game sound service.
@@ -49,6 +51,10 @@ class ShellFixture : public testing::Test
 protected:
     void SetUp() override
     {
+        TestDataHome();
+        ClearTestDataHome();
+        // The display bits follow the headless display (a window in 2D), so applying them changes nothing.
+        ReadDisplayOptions(OPTION_FULLSCREEN | OPTION_CUSTOM_CURSORS | OPTION_HARDWARE_3D);
         m_savedGlobals = GetGameGlobals();
         GetGameGlobals().resourceManager = &resources;
         GetGameGlobals().sound = &sound;
