@@ -84,6 +84,7 @@ int cButtonPanel::Release()
             m_buttons[i].ReleaseModels();
     }
     m_buttons.reset();
+    m_buttonPlaces.clear();
     return 0;
 }
 
@@ -167,4 +168,25 @@ void cButtonPanel::OnClick(cButton* button)
     const int index = static_cast<int>(button - m_buttons.get());
     if (m_listener)
         m_listener->OnButtonClicked(this, index);
+}
+
+void cButtonPanel::RememberButtonPlaces()
+{
+    const sVector2 origin = TopLeft(&m_background);
+    m_buttonPlaces.clear();
+    for (int i = 0; i < (m_buttons ? m_layout.buttonCount : 0); ++i) {
+        const sFloatRect& rect = m_buttons[i].GetButtonRect();
+        m_buttonPlaces.push_back({rect.x + rect.width / 2 - origin.x, rect.y + rect.height / 2 - origin.y});
+    }
+}
+
+void cButtonPanel::MoveTo(float x, float y)
+{
+    sFloatRect bounds;
+    m_background.GetRect(&bounds);
+    bounds.x = x;
+    bounds.y = y;
+    m_background.SetRect(&bounds);
+    for (std::size_t i = 0; i < m_buttonPlaces.size(); ++i)
+        m_buttons[i].SetCenter(x + m_buttonPlaces[i].x, y + m_buttonPlaces[i].y);
 }

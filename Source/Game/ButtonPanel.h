@@ -4,6 +4,7 @@
 // reports clicks, ticks, draws and entries to its listener.
 
 #include <memory>
+#include <vector>
 
 #include "Engine/AppMode.h"
 #include "Gui/Button.h"
@@ -109,6 +110,11 @@ public:
 
     void OnClick(cButton* button) override;
 
+    // Keeps where each button lies from the background's top-left corner, for MoveTo.
+    void RememberButtonPlaces();
+    // Moves the background's top-left corner there, and the buttons with it.
+    void MoveTo(float x, float y);
+
     cBackgroundGui* GetBackgroundElement() { return &m_background; }
     IGraphicsModel* GetBackgroundModel() const { return m_backgroundModel.Get(); }
     const sButtonPanelLayout& GetLayout() const { return m_layout; }
@@ -119,6 +125,7 @@ private:
     cRefPtr<IGraphicsModel> m_backgroundModel;
     cRefPtr<IGraphicsModel> m_overlayModel;
     std::unique_ptr<cButton[]> m_buttons;
+    std::vector<sVector2> m_buttonPlaces;  // centres from the background's top-left corner
     sButtonPanelLayout m_layout;
     IButtonPanelListener* m_listener;
     cBackgroundGui m_background;

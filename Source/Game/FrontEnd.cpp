@@ -4,6 +4,8 @@
 
 #include "Engine/Application.h"
 #include "Engine/Window.h"
+#include "Game/Rules/GameVariant.h"
+#include "Game/Rules/ScriptedScenario.h"
 #include "Gui/GraphicsModel.h"
 #include "Platform/WindowSystem.h"
 #include "Util/InternedName.h"
@@ -53,6 +55,36 @@ std::string GetWrappedLine(const char* text, const sWrappedText& wrapped, int li
     while (end > begin && IsWhiteSpace(text[end - 1]))
         --end;
     return std::string(text + begin, std::min(end - begin, kMaxLineBytes));
+}
+
+const char* GetGameTypeName(int gameType)
+{
+    static const char* const kNames[] = {"Tutorial", "Easy", "Normal", "Hard", "Insane"};
+    return gameType >= 0 && gameType < 5 ? kNames[gameType] : "";
+}
+
+IZarunGameVariant* FindAnyVariant(const char* internedName)
+{
+    if (internedName == nullptr)
+        return nullptr;
+    if (IZarunGameVariant* variant = FindGameVariant(internedName))
+        return variant;
+    if (IZarunGameVariant* scenario = LoadScriptedScenario(internedName))
+        return scenario;
+    return LoadScriptedVariantSet(internedName);
+}
+
+std::string GetVariantTitleOrName(const char* internedName, std::string* abstract)
+{
+    const char* title = nullptr;
+    const char* text = nullptr;
+    IZarunGameVariant* variant = FindAnyVariant(internedName);
+    if (variant && variant->GetTitle(&title, &text) == 0 && title) {
+        *abstract = text ? text : "";
+        return title;
+    }
+    abstract->clear();
+    return internedName ? internedName : "";
 }
 
 HWND GetMainWindowHandle()

@@ -19,6 +19,15 @@ int GetLineCount(const sWrappedText& wrapped);
 // Line i of a wrapped text without its trailing white space, at most 1023 bytes.
 std::string GetWrappedLine(const char* text, const sWrappedText& wrapped, int line);
 
+// "Tutorial", "Easy", "Normal", "Hard" or "Insane"; "" for another number.
+const char* GetGameTypeName(int gameType);
+
+class IZarunGameVariant;
+// A variant by interned name: a built-in one, else a scripted scenario, else a variant set; null for none.
+IZarunGameVariant* FindAnyVariant(const char* internedName);
+// The variant's title, or its name without one (or without such a variant); the abstract is "" then.
+std::string GetVariantTitleOrName(const char* internedName, std::string* abstract);
+
 // The main window's handle; null while there is none (before start-up, or without an application).
 HWND GetMainWindowHandle();
 // Posts to the main window; false without one.

@@ -27,7 +27,7 @@ protected:
     // Ticks of 0.1 s until the time has passed.
     void Run(float seconds)
     {
-        for (; seconds > 0.0f; seconds -= 0.1f)
+        for (int tick = static_cast<int>(seconds * 10.0f + 0.5f); tick > 0; --tick)
             Tick(0.1f);
     }
 
