@@ -5,7 +5,7 @@
 #include "Engine/ResourceManager.h"
 #include "Game/ButtonPanel.h"
 #include "Game/Globals/GameGlobals.h"
-#include "Game/Presentation/ILevelOverDisplay.h"
+#include "Game/Presentation/LevelOverDisplay.h"
 #include "Game/Presentation/IZarunGameMode.h"
 #include "Game/Presentation/IZarunGamePortrayal.h"
 #include "Game/Presentation/ZarunGamePortrayal.h"

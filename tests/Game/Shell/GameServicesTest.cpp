@@ -1,7 +1,7 @@
 #include "Game/GameServices.h"
 
 #include "Engine/AppMode.h"
-#include "Game/Presentation/ILevelOverDisplay.h"
+#include "Game/Presentation/LevelOverDisplay.h"
 #include "Game/Presentation/IZarunGameRenderer.h"
 #include "Game/Rules/ZarunGame.h"
 #include "Game/UserProfile.h"
@@ -79,6 +79,11 @@ public:
 class cBlockDisplay : public ILevelOverDisplay
 {
 public:
+    int Initialize() override { return 0; }
+    int Release() override { return 0; }
+    int Begin() override { return 0; }
+    int Update(float) override { return 0; }
+    int Draw() override { return 0; }
     int Save(IOutputStream& stream) override
     {
         ++saves;
