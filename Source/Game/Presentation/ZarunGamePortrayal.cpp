@@ -261,7 +261,7 @@ void cZarunPortrayal::ForgetEarlierGamesMessages()
     m_queueGeneration = generation;
 }
 
-cZarunPortrayal* CreateZarunPortrayal()
+IZarunGamePortrayal* CreateZarunPortrayal()
 {
     return new cZarunPortrayal;
 }
