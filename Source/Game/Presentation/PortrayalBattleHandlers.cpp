@@ -42,12 +42,8 @@ private:
 
 namespace
 {
-constexpr int kCenteredOutlinedText = 11;
 constexpr int kMaxCrowd = 200;
-const sColorARGB kWarning{1.0f, 0.9f, 0.9f, 0.9f};
 
-sInternedName g_barbarianKing{"BarbarianKing"};
-sInternedName g_glyph{"Glyph"};
 sInternedName g_pulseFrame{"PulseFrame"};
 sInternedName g_pulsingFrameImage{"pulsing_frame"};
 sInternedName g_number16{"Number16"};
@@ -59,11 +55,6 @@ sInternedName g_smoke{"smoke"};
 // Tried in this order when the king picks the side of a battle to stand on.
 constexpr sPoint kBattleNeighbours[8] = {{0, -1}, {0, 1}, {1, 0}, {-1, 0}, {1, -1}, {1, 1}, {-1, -1}, {-1, 1}};
 
-const sGameEventNames& Names()
-{
-    return GetGameEventNames();
-}
-
 void Post(const char* row, const sPopupRequest& request)
 {
     GetPortrayalState().messageTable.Post(InternName(row), request);
@@ -72,7 +63,7 @@ void Post(const char* row, const sPopupRequest& request)
 int CreateBarbarianKing(int cellX, int cellY)
 {
     {
-        cNamedObject old(g_barbarianKing);
+        cNamedObject old(PortrayalNames().barbarianKing);
         if (old) {
             // The old king leaves once the zoom is back at the whole map.
             sPortrayalState& state = GetPortrayalState();
@@ -92,7 +83,7 @@ int CreateBarbarianKing(int cellX, int cellY)
     desc.x = centre.x;
     desc.y = centre.y;
     desc.state.depth = 21.0f;
-    desc.objectName = g_barbarianKing;
+    desc.objectName = PortrayalNames().barbarianKing;
     IObject* king = CreateSprite(&desc);
     return king != nullptr ? CommitSprite(king) : 0;
 }
@@ -170,7 +161,7 @@ void ShowPulseFrame()
     if (sprite == nullptr)
         return;
     sprite->AddParallelTask(new cPulseTask(170.0f * GetPi() / 180.0f, 0.0f));
-    sprite->AddTask(new cWaitForEventTask(Names().StartBarbarianAssault));
+    sprite->AddTask(new cWaitForEventTask(GetGameEventNames().StartBarbarianAssault));
     CommitSprite(sprite);
 }
 
@@ -179,11 +170,11 @@ void ObeliskSmite(int destroyed)
 {
     sVector2 horde;
     {
-        cNamedObject king(g_barbarianKing);
+        cNamedObject king(PortrayalNames().barbarianKing);
         if (!king || !GetObjectPosition(king.Get(), &horde))
             return;
     }
-    cNamedObject glyph(g_glyph);
+    cNamedObject glyph(PortrayalNames().glyph);
     if (!glyph)
         return;
     glyph->AddTask(CreateTimeDelayTask(1.0f));
@@ -241,7 +232,7 @@ int PortrayalHandler_TickGatherTroopsClock(const sGameEvent* event)
         return PORTRAYAL_GO_ON;
     char text[16];
     std::snprintf(text, sizeof text, "%d", shown);
-    ShowFloatingText(text, kWarning, -1, -1, g_arial50Bold, 0.5f);
+    ShowFloatingText(text, kWarningColor, -1, -1, g_arial50Bold, 0.5f);
     if (event->value == 8)
         PlaySoundById(52);
     else if (event->value == 3)
@@ -270,7 +261,7 @@ int PortrayalHandler_StartBarbarianAssault(const sGameEvent* event)
 
 int PortrayalHandler_MoveBarbarianHorde(const sGameEvent* event)
 {
-    cNamedObject king(g_barbarianKing);
+    cNamedObject king(PortrayalNames().barbarianKing);
     if (king) {
         king->AddTask(CreateTimeDelayTask(1.0f));
         king->AddTask(new cBarbarianLocationGoal(GetCellCenter(event->x, event->y)));
@@ -285,7 +276,7 @@ int PortrayalHandler_MoveBarbarianHorde(const sGameEvent* event)
 int PortrayalHandler_StartBattle(const sGameEvent* event)
 {
     {
-        cNamedObject king(g_barbarianKing);
+        cNamedObject king(PortrayalNames().barbarianKing);
         if (king) {
             GetPortrayalState().zoomFocusObject = king.Id();
             king->AddTask(CreateVoidFunctionTask(&StartZoomOut));
@@ -307,7 +298,7 @@ int PortrayalHandler_StartBattle(const sGameEvent* event)
 
 int PortrayalHandler_StartObeliskBattle(const sGameEvent* event)
 {
-    cNamedObject king(g_barbarianKing);
+    cNamedObject king(PortrayalNames().barbarianKing);
     if (king) {
         king->ClearTasks();
         king->AddTask(CreateVoidFunctionTask(&StartZoomOut));
@@ -340,7 +331,7 @@ int PortrayalHandler_SackCity(const sGameEvent* event)
 {
     const int lost = event->value - event->amount;
     const int intensity = lost <= 50 ? 1 : lost <= 100 ? 2 : 3;
-    cNamedObject king(g_barbarianKing);
+    cNamedObject king(PortrayalNames().barbarianKing);
     if (king) {
         king->ClearTasks();
         AddLocationGoal(king.Get(), GetCellCenter(event->x, event->y), 0.3f, EASE_SMOOTHSTEP);
@@ -366,7 +357,7 @@ int PortrayalHandler_SmiteBarbariansWithScarab(const sGameEvent* event)
     sVector2 horde;
     bool found = false;
     {
-        cNamedObject king(g_barbarianKing);
+        cNamedObject king(PortrayalNames().barbarianKing);
         found = king && GetObjectPosition(king.Get(), &horde);
     }
     if (found)
@@ -375,19 +366,19 @@ int PortrayalHandler_SmiteBarbariansWithScarab(const sGameEvent* event)
 }
 
 const sEventHandlerRecord kBattleHandlers[] = {
-    {&PortrayalHandler_StartGatherPhase, Names().StartGatherPhase},
-    {&PortrayalHandler_StartGatherTroopsClock, Names().StartGatherTroopsClock},
-    {&PortrayalHandler_TickGatherTroopsClock, Names().TickGatherTroopsClock},
-    {&PortrayalHandler_StartBarbarianAssault, Names().StartBarbarianAssault},
-    {&PortrayalHandler_MoveBarbarianHorde, Names().MoveBarbarianHorde},
-    {&PortrayalHandler_StartBattle, Names().StartBattle},
-    {&PortrayalHandler_EndBattleRoundBarbarians, Names().EndBattleRoundBarbarians},
-    {&PortrayalHandler_EndBattleRoundDefenders, Names().EndBattleRoundDefenders},
-    {&PortrayalHandler_SackCity, Names().SackCity},
-    {&PortrayalHandler_StartObeliskBattle, Names().StartObeliskBattle},
-    {&ReturnZero, Names().ContinueObeliskBattle},
-    {&PortrayalHandler_SmiteBarbariansWithObelisk, Names().SmiteBarbariansWithObelisk},
-    {&PortrayalHandler_SmiteBarbariansWithScarab, Names().SmiteBarbariansWithScarab},
+    {&PortrayalHandler_StartGatherPhase, GetGameEventNames().StartGatherPhase},
+    {&PortrayalHandler_StartGatherTroopsClock, GetGameEventNames().StartGatherTroopsClock},
+    {&PortrayalHandler_TickGatherTroopsClock, GetGameEventNames().TickGatherTroopsClock},
+    {&PortrayalHandler_StartBarbarianAssault, GetGameEventNames().StartBarbarianAssault},
+    {&PortrayalHandler_MoveBarbarianHorde, GetGameEventNames().MoveBarbarianHorde},
+    {&PortrayalHandler_StartBattle, GetGameEventNames().StartBattle},
+    {&PortrayalHandler_EndBattleRoundBarbarians, GetGameEventNames().EndBattleRoundBarbarians},
+    {&PortrayalHandler_EndBattleRoundDefenders, GetGameEventNames().EndBattleRoundDefenders},
+    {&PortrayalHandler_SackCity, GetGameEventNames().SackCity},
+    {&PortrayalHandler_StartObeliskBattle, GetGameEventNames().StartObeliskBattle},
+    {&ReturnZero, GetGameEventNames().ContinueObeliskBattle},
+    {&PortrayalHandler_SmiteBarbariansWithObelisk, GetGameEventNames().SmiteBarbariansWithObelisk},
+    {&PortrayalHandler_SmiteBarbariansWithScarab, GetGameEventNames().SmiteBarbariansWithScarab},
 };
 const cPortrayalHandlerTable g_battleHandlers(kBattleHandlers);
 } // namespace

@@ -9,6 +9,12 @@
 #include "Objects/ObjectPosition.h"
 #include "Util/RandomNumberStream.h"
 
+const sPortrayalNames& PortrayalNames()
+{
+    static const sPortrayalNames names;
+    return names;
+}
+
 void cPortrayalHandlerTable::RegisterPortrayalRecord(const sEventHandlerRecord* record)
 {
     RegisterPortrayalHandler(record);

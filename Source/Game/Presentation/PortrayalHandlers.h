@@ -10,9 +10,30 @@
 #include "Objects/SpriteObject.h"
 #include "Util/Color.h"
 #include "Util/Geometry.h"
+#include "Util/InternedName.h"
 
 class IZarunGame;
 class IObjectAgent;
+
+// The names of the objects and models that more than one unit of the portrayal looks up.
+struct sPortrayalNames
+{
+    sInternedName scarabKing{"ScarabKing"};
+    sInternedName barbarianKing{"BarbarianKing"};
+    sInternedName glyph{"Glyph"};
+    sInternedName scarab{"scarab"};
+    sInternedName vizierPortrait{"vizier_portrait"};
+};
+const sPortrayalNames& PortrayalNames();
+
+// Floating texts are centred on both axes and outlined.
+inline constexpr int kCenteredOutlinedText = 11;
+// The left edge of the advisor box {54, 62, 71, 40}, twice its height below its top.
+inline constexpr sVector2 kAdvisorPoint{54.0f, 142.0f};
+inline const sColorARGB kOpaqueWhite{1.0f, 1.0f, 1.0f, 1.0f};
+inline const sColorARGB kInvisibleWhite{0.0f, 1.0f, 1.0f, 1.0f};
+// The gathering clock's and the horde warning's colour.
+inline const sColorARGB kWarningColor{1.0f, 0.9f, 0.9f, 0.9f};
 
 // Files a family's handler records at static initialisation; the records must live for the program.
 class cPortrayalHandlerTable

@@ -30,12 +30,9 @@
 
 namespace
 {
-constexpr int kCenteredOutlinedText = 11;  // centred on both axes, outlined
-constexpr sVector2 kAdvisorPoint{54.0f, 142.0f};
 constexpr float kFloatingDepth = 25.0f;
-const sColorARGB kOpaque{1.0f, 1.0f, 1.0f, 1.0f};
-const sColorARGB kInvisible{0.0f, 1.0f, 1.0f, 1.0f};
-const sColorARGB kWarning{1.0f, 0.9f, 0.9f, 0.9f};
+// HUD values run 0 to 5: a bonus sprite for 6 counts nothing.
+constexpr int kNoHudValue = 6;
 const sColorARGB kRed{1.0f, 1.0f, 0.0f, 0.0f};
 
 enum eRegion : int
@@ -47,8 +44,6 @@ enum eRegion : int
     REGION_TECH_BOX = 7,
 };
 
-sInternedName g_scarabKing{"ScarabKing"};
-sInternedName g_scarabModel{"scarab"};
 sInternedName g_exitPoof{"exit_poof"};
 sInternedName g_enterPoof{"enter_poof"};
 sInternedName g_sparkle{"sparkle"};
@@ -142,7 +137,7 @@ void ShowLightning(int x, int y)
         if (sprite == nullptr)
             continue;
         sprite->AddTask(CreateTimeDelayTask(0.25f + 0.1f * static_cast<float>(i)));
-        AddAlphaGoal(sprite, kOpaque, 0.0f, EASE_SMOOTHSTEP);
+        AddAlphaGoal(sprite, kOpaqueWhite, 0.0f, EASE_SMOOTHSTEP);
         AddEphemeralAgent(sprite, 0.25f);
         CommitSprite(sprite);
     }
@@ -255,7 +250,7 @@ void FlyBonusSprite(const sVector2& from, const sVector2& to, int hudValue, int 
     AddSpringGoal(sprite, PointRect(to, 5.0f), RandomVelocity(speed));
     if (hudValue == HUD_MINING_LEFT)
         AddPauseUntilHere(sprite);
-    if (hudValue != 6)
+    if (hudValue != kNoHudValue)
         sprite->AddTask(new cUpdateGameStatTask(hudValue, delta));
     CommitSprite(sprite);
 }
@@ -301,7 +296,7 @@ int PortrayalHandler_EndTurn(const sGameEvent* event)
     if (event->value == 10 || event->value == 20 || event->value == 50) {
         char text[64];
         std::snprintf(text, sizeof text, "Barbarians arrive in %d turns!", event->value);
-        ShowFloatingText(text, kWarning, -1, -1, g_arial20Bold, -1.0f);
+        ShowFloatingText(text, kWarningColor, -1, -1, g_arial20Bold, -1.0f);
     }
     return PORTRAYAL_GO_ON;
 }
@@ -486,30 +481,25 @@ int PortrayalHandler_GainBonusTech(const sGameEvent* event)
     return PORTRAYAL_STOP_READING;
 }
 
-const sGameEventNames& Names()
-{
-    return GetGameEventNames();
-}
-
 const sEventHandlerRecord kTurnHandlers[] = {
-    {&PortrayalHandler_BeginTurn, Names().BeginTurn},
-    {&PortrayalHandler_EndTurn, Names().EndTurn},
-    {&PortrayalHandler_FreeMove, Names().FreeMove},
-    {&PortrayalHandler_InvalidMove, Names().InvalidMove},
-    {&PortrayalHandler_RevealTile, Names().RevealTile},
-    {&PortrayalHandler_BuildRoad, Names().BuildRoad},
-    {&PortrayalHandler_CreateCityConnection, Names().CreateCityConnection},
-    {&PortrayalHandler_FindEntryPoint, Names().FindEntryPoint},
-    {&PortrayalHandler_GainFollowers, Names().GainFollowers},
-    {&PortrayalHandler_GainSepabeeFollowers, Names().GainSepabeeFollowers},
-    {&PortrayalHandler_SpendFollowers, Names().SpendFollowers},
-    {&PortrayalHandler_GrowCity, Names().GrowCity},
-    {&PortrayalHandler_FirstBornGrowCity, Names().FirstBornGrowCity},
-    {&PortrayalHandler_AcquireTech, Names().AcquireTech},
-    {&PortrayalHandler_GainScarabPower, Names().GainScarabPower},
-    {&PortrayalHandler_LoseScarabPower, Names().LoseScarabPower},
-    {&PortrayalHandler_GainBonusTurns, Names().GainBonusTurns},
-    {&PortrayalHandler_GainBonusTech, Names().GainBonusTech},
+    {&PortrayalHandler_BeginTurn, GetGameEventNames().BeginTurn},
+    {&PortrayalHandler_EndTurn, GetGameEventNames().EndTurn},
+    {&PortrayalHandler_FreeMove, GetGameEventNames().FreeMove},
+    {&PortrayalHandler_InvalidMove, GetGameEventNames().InvalidMove},
+    {&PortrayalHandler_RevealTile, GetGameEventNames().RevealTile},
+    {&PortrayalHandler_BuildRoad, GetGameEventNames().BuildRoad},
+    {&PortrayalHandler_CreateCityConnection, GetGameEventNames().CreateCityConnection},
+    {&PortrayalHandler_FindEntryPoint, GetGameEventNames().FindEntryPoint},
+    {&PortrayalHandler_GainFollowers, GetGameEventNames().GainFollowers},
+    {&PortrayalHandler_GainSepabeeFollowers, GetGameEventNames().GainSepabeeFollowers},
+    {&PortrayalHandler_SpendFollowers, GetGameEventNames().SpendFollowers},
+    {&PortrayalHandler_GrowCity, GetGameEventNames().GrowCity},
+    {&PortrayalHandler_FirstBornGrowCity, GetGameEventNames().FirstBornGrowCity},
+    {&PortrayalHandler_AcquireTech, GetGameEventNames().AcquireTech},
+    {&PortrayalHandler_GainScarabPower, GetGameEventNames().GainScarabPower},
+    {&PortrayalHandler_LoseScarabPower, GetGameEventNames().LoseScarabPower},
+    {&PortrayalHandler_GainBonusTurns, GetGameEventNames().GainBonusTurns},
+    {&PortrayalHandler_GainBonusTech, GetGameEventNames().GainBonusTech},
 };
 const cPortrayalHandlerTable g_turnHandlers(kTurnHandlers);
 } // namespace
@@ -539,7 +529,7 @@ int ShowFloatingModel(sSpriteDesc* desc, int cellX, int cellY, float duration)
     desc->x = place.x;
     desc->y = place.y;
     const sColorARGB wanted = desc->state.color;
-    desc->state.color = kInvisible;
+    desc->state.color = kInvisibleWhite;
     desc->state.depth = kFloatingDepth;
     IObject* sprite = CreateSprite(desc);
     if (sprite == nullptr)
@@ -592,7 +582,7 @@ void SendScarabZaps(int count, const sVector2& target, bool sparesBarbarians)
 
 void MoveScarabKing(int cellX, int cellY)
 {
-    cNamedObject king(g_scarabKing);
+    cNamedObject king(PortrayalNames().scarabKing);
     sVector2 at;
     if (!king || !GetObjectPosition(king.Get(), &at))
         return;
@@ -602,7 +592,7 @@ void MoveScarabKing(int cellX, int cellY)
     cObjectRender* render = GetRenderComponent(king.Get());
     if (std::abs(current.x - cellX) <= 1 && std::abs(current.y - cellY) <= 1) {
         if (render != nullptr) {
-            render->SetModel(GetGraphicsModel(g_scarabModel));
+            render->SetModel(GetGraphicsModel(PortrayalNames().scarab));
             render->MarkDirty();
         }
         AddLocationGoalAtSpeed(king.Get(), target, 500.0f, EASE_SMOOTHSTEP);
