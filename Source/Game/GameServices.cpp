@@ -6,7 +6,7 @@
 #include "Game/ButtonPanel.h"
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/LevelOverDisplay.h"
-#include "Game/Presentation/IZarunGameMode.h"
+#include "Game/Presentation/GameMode.h"
 #include "Game/Presentation/IZarunGamePortrayal.h"
 #include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Game/Presentation/IZarunGameRenderer.h"

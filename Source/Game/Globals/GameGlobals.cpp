@@ -2,7 +2,7 @@
 
 #include "Engine/AppMode.h"
 #include "Game/ButtonPanel.h"
-#include "Game/Presentation/IZarunGameMode.h"
+#include "Game/Presentation/GameMode.h"
 #include "Game/Rules/IZarunGame.h"
 
 namespace
