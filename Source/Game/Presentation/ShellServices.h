@@ -3,6 +3,9 @@
 
 #include <string>
 
+// The app modes by id (AppModeId, GetAppMode) come with the services record.
+#include "Game/Globals/GameGlobals.h"
+
 class IAppMode;
 class IButtonPanel;
 struct sHighScoreEntry;
@@ -25,17 +28,6 @@ void OpenPopupMenu();
 // The story panels asked for before a game, when they are pending.
 void ShowPendingStory();
 
-// The app modes by id; any other id gives no mode.
-enum AppModeId : int
-{
-    MODE_MAIN_MENU = 0,
-    MODE_CREDITS = 1,
-    MODE_GAME = 2,
-    MODE_HIGH_SCORES = 3,
-    MODE_LOADING = 5,
-};
-IAppMode* GetAppMode(int id);
-
 // Writes the game and the level-over block behind it: 0, or negative on failure.
 int SaveGameFile(const char* path);
 // The autosave of the current user and game kind.
@@ -51,7 +43,6 @@ public:
     // 1 for a score of 0 or less, which is not logged.
     virtual int LogGameScore(const sLevelScoreRecord& record) = 0;
     virtual int ResetLocalScores() = 0;
-
-protected:
-    ~IHighScores() = default;
+    // The game-wide shutdown deletes the screen through this interface.
+    virtual ~IHighScores() = default;
 };

@@ -319,9 +319,9 @@ TEST_F(UserProfileTest, TheCurrentAutosaveFollowsUserAndKind)
 {
     GetGameGlobals().currentUserName = "Seti";
     SetGameKind(GAME_KIND_CAMPAIGN);
-    EXPECT_EQ(GetCurrentAutosavePath(), UsersFolder() / "Seti" / "autosavecampaign.dat");
+    EXPECT_EQ(GetCurrentAutosavePath(), (UsersFolder() / "Seti" / "autosavecampaign.dat").string());
     SetGameKind(GAME_KIND_CLASSIC);
-    EXPECT_EQ(GetCurrentAutosavePath(), UsersFolder() / "Seti" / "autosaveclassic.dat");
+    EXPECT_EQ(GetCurrentAutosavePath(), (UsersFolder() / "Seti" / "autosaveclassic.dat").string());
 
     ASSERT_EQ(CreateUser("Seti", nullptr), 0);
     std::ofstream(GetCurrentAutosavePath()) << "game";
