@@ -5,19 +5,22 @@
 #include "Engine/ResourceManager.h"
 #include "Game/ButtonPanel.h"
 #include "Game/Globals/GameGlobals.h"
-#include "Game/Presentation/ILevelOverDisplay.h"
-#include "Game/Presentation/IZarunGameMode.h"
+#include "Game/OptionsPanel.h"
+#include "Game/Presentation/GameMode.h"
+#include "Game/Presentation/GameSpeedPanel.h"
 #include "Game/Presentation/IZarunGamePortrayal.h"
-#include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Game/Presentation/IZarunGameRenderer.h"
 #include "Game/Presentation/IZarunSound.h"
 #include "Game/Presentation/IZarunTutorial.h"
+#include "Game/Presentation/LevelOverDisplay.h"
+#include "Game/Presentation/ShellServices.h"
 #include "Game/Rules/GameSettings.h"
 #include "Game/Rules/IZarunStats.h"
 #include "Game/Rules/ZarunGame.h"
 #include "Game/UserProfile.h"
 #include "Gui/GuiLayout.h"
 #include "Objects/ObjectDB.h"
+#include "Objects/SpriteObject.h"
 #include "Platform/VirtualKeys.h"
 #include "Util/FileStream.h"
 #include "Util/RandomNumberStream.h"
@@ -26,29 +29,17 @@
 #include <filesystem>
 #include <system_error>
 
-// Services whose units are not part of every build yet. A missing one stays null: start-up logs it and
+// Screens whose units are not part of every build yet. A missing one stays null: start-up logs it and
 // goes on without it, and every step below skips it.
-IZarunGameRenderer* CreateZarunGameRenderer() __attribute__((weak));
-cZarunPortrayal* CreateZarunPortrayal() __attribute__((weak));
-IZarunSound* CreateZarunSound() __attribute__((weak));
 IButtonPanel* CreateMainMenu() __attribute__((weak));
-IButtonPanel* CreateZarunCredits() __attribute__((weak));
-IZarunTutorial* CreateZarunTutorial() __attribute__((weak));
-IZarunGameMode* CreateGameMode() __attribute__((weak));
 IHighScores* CreateHighScores() __attribute__((weak));
-IOptionsPanel* CreateOptionsPanel() __attribute__((weak));
-void BuildQuitDialogs() __attribute__((weak));
-void ReleaseQuitDialogs() __attribute__((weak));
-void PreloadSpriteModels() __attribute__((weak));
-int GetVCRSpeed() __attribute__((weak));
 
 namespace
 {
 constexpr float kLongestTick = 0.1f;
 constexpr int kFastSubSteps = 3;
-constexpr int kSpeedPause = 0;
-constexpr int kSpeedPlay = 1;
-constexpr int kSpeedFast = 2;
+constexpr int kSpeedPause = VCR_PAUSE;
+constexpr int kSpeedFast = VCR_FAST;
 
 template <class Service>
 Service* MakeService(Service* (*factory)(), const char* what)
@@ -66,11 +57,6 @@ void DeleteService(Service*& service)
     service = nullptr;
 }
 
-int CurrentSpeed()
-{
-    return GetVCRSpeed ? GetVCRSpeed() : kSpeedPlay;
-}
-
 void BuildPanel(IButtonPanel* panel)
 {
     if (panel)
@@ -81,6 +67,11 @@ void ReleasePanel(IButtonPanel* panel)
 {
     if (panel)
         panel->Release();
+}
+
+IButtonPanel* HighScoresPanel(IHighScores* highScores)
+{
+    return highScores ? highScores->GetButtonPanel() : nullptr;
 }
 
 std::uint32_t SecondsSince1970()
@@ -110,16 +101,16 @@ int LoadLevelOverBlock(IInputStream& stream)
 void CreateServices(sGameGlobals& globals)
 {
     globals.game = CreateZarunGame(GetDefaultGameSettings());
-    globals.renderer = MakeService(CreateZarunGameRenderer, "map renderer");
-    globals.portrayal = MakeService(CreateZarunPortrayal, "portrayal");
-    globals.sound = MakeService(CreateZarunSound, "game sound service");
+    globals.renderer = CreateZarunGameRenderer();
+    globals.portrayal = CreateZarunPortrayal();
+    globals.sound = CreateZarunSound();
     globals.mainMenu = MakeService(CreateMainMenu, "main menu");
-    globals.credits = MakeService(CreateZarunCredits, "credits screen");
-    globals.tutorial = MakeService(CreateZarunTutorial, "tutorial");
-    globals.gameMode = MakeService(CreateGameMode, "in-game mode");
+    globals.credits = CreateZarunCredits();
+    globals.tutorial = CreateZarunTutorial();
+    globals.gameMode = CreateGameMode();
     globals.stats = CreateZarunStats();
     globals.highScores = MakeService(CreateHighScores, "high-score screen");
-    globals.optionsPanel = MakeService(CreateOptionsPanel, "options panel");
+    globals.optionsPanel = CreateOptionsPanel();
     globals.loadingScreen = CreateLoadingScreen();
     globals.resourceManager = CreateResourceManager();
     const std::uint32_t seed = SecondsSince1970();
@@ -147,6 +138,9 @@ void ShutdownServices(sGameGlobals& globals)
         globals.tutorial->ResetMessages();
     if (globals.gameMode)
         globals.gameMode->Shutdown();
+    ReleasePanel(HighScoresPanel(globals.highScores));  // the screen's score client goes with it
+    if (globals.optionsPanel)
+        globals.optionsPanel->Release();
 }
 }
 
@@ -175,12 +169,13 @@ void InitGameAfterLoad(HWND window)
         globals.gameMode->Init();
     if (globals.stats)
         globals.stats->AttachGame(globals.game);
+    if (globals.optionsPanel)
+        globals.optionsPanel->Initialize();
+    BuildPanel(HighScoresPanel(globals.highScores));
     if (globals.renderer)
         globals.renderer->Initialize();
-    if (PreloadSpriteModels)
-        PreloadSpriteModels();
-    if (BuildQuitDialogs)
-        BuildQuitDialogs();
+    PreloadSpriteModels();
+    BuildQuitDialogs();
     globals.initialised = true;
 }
 
@@ -188,7 +183,7 @@ int StepFrame(float dt)
 {
     if (!(dt < kLongestTick))  // a NaN too
         dt = kLongestTick;
-    const int speed = CurrentSpeed();
+    const int speed = GetVCRSpeed();
     const bool fast = Platform::GetAsyncKeyState(VK_CONTROL) != 0 || speed == kSpeedFast;
     const bool paused = IsGamePaused() || speed == kSpeedPause;
     const std::uint32_t clockStep = static_cast<std::uint32_t>(dt * 1000.0f);
@@ -240,8 +235,7 @@ int LoadGameFile(const char* path)
 void ShutdownGameGlobals()
 {
     sGameGlobals& globals = GetGameGlobals();
-    if (ReleaseQuitDialogs)
-        ReleaseQuitDialogs();
+    ReleaseQuitDialogs();
     ClearObjectDBs();
     ExitAllAppModes();
     if (!globals.initialised)
@@ -255,7 +249,7 @@ void ShutdownGameGlobals()
 void DestroyGameGlobals()
 {
     sGameGlobals& globals = GetGameGlobals();
-    delete globals.game;
+    DeleteService(globals.game);
     DeleteService(globals.renderer);
     DeleteService(globals.portrayal);
     DeleteService(globals.mainMenu);
@@ -263,8 +257,13 @@ void DestroyGameGlobals()
     DeleteService(globals.tutorial);
     DeleteService(globals.gameMode);
     DeleteService(globals.stats);
+    DeleteService(globals.highScores);
+    DeleteService(globals.optionsPanel);
     DeleteService(globals.loadingScreen);
     for (IRandomNumberStream*& stream : globals.randomStreams)
         DeleteService(stream);
+    // The sound service and the resource manager, both emptied by now, go last.
+    DeleteService(globals.sound);
+    DeleteService(globals.resourceManager);
     globals = sGameGlobals{};
 }

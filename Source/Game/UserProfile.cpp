@@ -170,9 +170,9 @@ fs::path GetAutosavePath(const std::string& name, GameKind kind)
     return GetUserFolder(name) / kAutosaveFileNames[kind == GAME_KIND_CAMPAIGN ? 1 : 0];
 }
 
-fs::path GetCurrentAutosavePath()
+std::string GetCurrentAutosavePath()
 {
-    return GetAutosavePath(GetCurrentUserName(), GetGameKind());
+    return GetAutosavePath(GetCurrentUserName(), GetGameKind()).string();
 }
 
 int DeleteCurrentAutosave()

@@ -52,7 +52,7 @@ std::filesystem::path GetUserFolder(const std::string& name);
 std::filesystem::path GetUserFilePath(const std::string& name);
 std::filesystem::path GetAutosavePath(const std::string& name, GameKind kind);
 // The autosave of the current user and game kind, built anew on every call.
-std::filesystem::path GetCurrentAutosavePath();
+std::string GetCurrentAutosavePath();
 int DeleteCurrentAutosave();
 
 // True when user.dat exists, holds 72 bytes and starts with the magic; the record is then filled.

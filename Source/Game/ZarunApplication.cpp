@@ -11,6 +11,7 @@
 #include "Gui/GraphicsModel.h"
 #include "Gui/GuiLayout.h"
 #include "Objects/ObjectRender.h"
+#include "Objects/Sprite.h"
 #include "Platform/WindowSystem.h"
 #include "Util/InternedName.h"
 
@@ -19,9 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-// The close request's question; without the dialogs in this build the program ends at once.
-void ShowQuitDialog() __attribute__((weak));
 
 namespace
 {
@@ -179,10 +177,7 @@ Window* ZarunApplication::CreateMainWindow()
 
 bool ZarunApplication::QueryClose()
 {
-    if (ShowQuitDialog)
-        ShowQuitDialog();
-    else if (Window* window = GetMainWindow())
-        Platform::PostMessage(window->GetHandle(), WM_DESTROY, 0, 0);
+    ShowQuitDialog();
     return false;
 }
 
@@ -304,7 +299,10 @@ void SetGameCursor(int cursorId)
     if (known)
         CompleteCursor(*known);
     const sCursorEntry shown = known ? *known : StandInCursor(cursorId);
-    App().SetCursor(shown.handle, nullptr, shown.hotSpot[0], shown.hotSpot[1]);
+    ImageSprite& sprite = GetSoftwareCursorSprite();
+    if (shown.image)
+        sprite.SetImageIndex(shown.image->GetIndex());
+    App().SetCursor(shown.handle, &sprite, shown.hotSpot[0], shown.hotSpot[1]);
 }
 
 // --- display options ---------------------------------------------------------------------------------------

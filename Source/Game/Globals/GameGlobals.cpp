@@ -2,7 +2,8 @@
 
 #include "Engine/AppMode.h"
 #include "Game/ButtonPanel.h"
-#include "Game/Presentation/IZarunGameMode.h"
+#include "Game/Presentation/GameMode.h"
+#include "Game/Presentation/ShellServices.h"
 #include "Game/Rules/IZarunGame.h"
 
 namespace
@@ -135,6 +136,7 @@ IAppMode* GetAppMode(AppModeId id)
     case MODE_MAIN_MENU: return g_globals.mainMenu;
     case MODE_CREDITS: return g_globals.credits;
     case MODE_GAME: return g_globals.gameMode;
+    case MODE_HIGH_SCORES: return g_globals.highScores ? g_globals.highScores->GetButtonPanel() : nullptr;
     case MODE_LOADING: return g_globals.loadingScreen;
     default: return nullptr;
     }

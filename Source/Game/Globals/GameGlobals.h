@@ -21,7 +21,6 @@ class IAppMode;
 class IResourceManager;
 class IRandomNumberStream;
 class cZarunGame;
-class cZarunPortrayal;
 class cResourceManager;
 struct sGameSettings;
 
@@ -106,7 +105,7 @@ bool IsWindows9x();
 // Each is defined by the unit that implements the service; the caller owns what it gets.
 cZarunGame* CreateZarunGame(const sGameSettings& settings);
 IZarunGameRenderer* CreateZarunGameRenderer();
-cZarunPortrayal* CreateZarunPortrayal();
+IZarunGamePortrayal* CreateZarunPortrayal();
 IZarunSound* CreateZarunSound();
 IButtonPanel* CreateMainMenu();
 IButtonPanel* CreateZarunCredits();

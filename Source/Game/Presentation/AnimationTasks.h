@@ -4,22 +4,12 @@
 // bouncing, a second model beside a sprite, and texts that show live numbers. The factories at the end
 // also make the engine's goals and tasks for the presentation.
 
+#include "Game/Presentation/IZarunGameRenderer.h"
 #include "Gui/GraphicsModel.h"
 #include "Objects/Goals.h"
 #include "Objects/ObjectAgent.h"
 #include "Objects/Tasks.h"
 #include "Util/Geometry.h"
-
-// The renderer's HUD values that animations hold and count.
-enum eHudValue : int
-{
-    HUD_SCARAB_POWER = 0,
-    HUD_LEVEL = 1,
-    HUD_FOLLOWERS = 2,
-    HUD_TURNS_LEFT = 3,
-    HUD_MINING_LEFT = 4,
-    HUD_BARBARIANS = 5,
-};
 
 // Queues the deletion of its object; the object goes at the next purge.
 class cSelfDestructTask final : public IObjectAgent

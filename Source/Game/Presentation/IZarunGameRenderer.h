@@ -11,6 +11,17 @@ namespace Graphics2d
 class ICanvas;
 }
 
+// The HUD values that the renderer shows and that animations may hold and count.
+enum eHudValue : int
+{
+    HUD_SCARAB_POWER = 0,
+    HUD_LEVEL = 1,
+    HUD_FOLLOWERS = 2,
+    HUD_TURNS_LEFT = 3,
+    HUD_MINING_LEFT = 4,
+    HUD_BARBARIANS = 5,
+};
+
 class IZarunGameRenderer
 {
 public:
@@ -36,3 +47,6 @@ public:
     virtual int HideLayers() = 0;
     virtual int Reset() = 0;
 };
+
+// The one renderer of the game, owned by the caller.
+IZarunGameRenderer* CreateZarunGameRenderer();

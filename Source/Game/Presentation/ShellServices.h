@@ -1,11 +1,23 @@
 #pragma once
-// What the in-game interface asks of the game shell, which defines these functions.
+// What the presentation asks of the game shell, which defines these functions.
+
+#include <string>
+
+// The app modes by id (AppModeId, GetAppMode) come with the services record.
+#include "Game/Globals/GameGlobals.h"
+
+class IAppMode;
+class IButtonPanel;
+struct sHighScoreEntry;
+struct sLevelScoreRecord;
 
 // Shows a cursor of the table; an id the table lacks shows the arrow.
 void SetGameCursor(int cursorId);
 
 // Whether any bit of the mask is set among the user's options (0x4: tooltips).
 bool GetOptionFlag(unsigned mask);
+// The option bit that makes the map renderer draw the move markers.
+constexpr unsigned kOptionShowMoveMarkers = 0x8;
 // The profile's idle countdown back to its start.
 int ResetIdleCountdown();
 
@@ -15,3 +27,22 @@ void SetQuitDialogKind(int kind);
 void OpenPopupMenu();
 // The story panels asked for before a game, when they are pending.
 void ShowPendingStory();
+
+// Writes the game and the level-over block behind it: 0, or negative on failure.
+int SaveGameFile(const char* path);
+// The autosave of the current user and game kind.
+std::string GetCurrentAutosavePath();
+
+// The high-score screen, reached through the services record.
+class IHighScores
+{
+public:
+    virtual IButtonPanel* GetButtonPanel() = 0;
+    virtual int GetScoreCount() = 0;
+    virtual sHighScoreEntry GetScore(int index) = 0;
+    // 1 for a score of 0 or less, which is not logged.
+    virtual int LogGameScore(const sLevelScoreRecord& record) = 0;
+    virtual int ResetLocalScores() = 0;
+    // The game-wide shutdown deletes the screen through this interface.
+    virtual ~IHighScores() = default;
+};

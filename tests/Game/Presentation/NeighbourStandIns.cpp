@@ -5,10 +5,10 @@
 
 #include <cstring>
 
+#include "Engine/AppMode.h"
 #include "Engine/ResourceManager.h"
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/AnimationTasks.h"
-#include "Game/Presentation/PictureFactory.h"
 #include "Game/Presentation/ShellServices.h"
 #include "Game/Presentation/ZarunPortrayal.h"
 #include "Graphics/ImageManager.h"
@@ -52,6 +52,41 @@ __attribute__((weak)) void ShowPendingStory()
     ++StandInCalls().pendingStories;
 }
 
+namespace
+{
+class cStandInAppMode : public IAppMode
+{
+public:
+    int Update(float) override { return 0; }
+    int Draw() override { return 0; }
+    void Enter() override {}
+    void Leave() override {}
+};
+} // namespace
+
+IAppMode* StandInAppMode()
+{
+    static cStandInAppMode mode;
+    return &mode;
+}
+
+__attribute__((weak)) IAppMode* GetAppMode(int id)
+{
+    StandInCalls().appModesAsked.push_back(id);
+    return StandInAppMode();
+}
+
+__attribute__((weak)) int SaveGameFile(const char* path)
+{
+    StandInCalls().savedGames.emplace_back(path);
+    return 0;
+}
+
+__attribute__((weak)) std::string GetCurrentAutosavePath()
+{
+    return "autosave.dat";
+}
+
 __attribute__((weak)) const char* GetZarunGameEventType()
 {
     static const char* const type = InternName("ZarunGameEvent");
@@ -73,50 +108,9 @@ public:
 private:
     float m_seconds;
 };
-
-class cResourcePictureStandIn : public cImageFactory
-{
-public:
-    explicit cResourcePictureStandIn(const char* name) : m_name(InternName(name)) {}
-    Image* CreateImage() override
-    {
-        IResourceManager* resources = GetResourceManager();
-        return resources ? resources->GetImage(m_name) : nullptr;
-    }
-
-private:
-    const char* m_name;
-};
 } // namespace
 
 __attribute__((weak)) IObjectAgent* CreateTimeDelayTask(float seconds)
 {
     return new cDelayStandIn(seconds);
-}
-
-// Only the resource pictures ("#name"); the map snapshots need the real renderer.
-__attribute__((weak)) cImageFactory* CreatePictureFactory(const char* text)
-{
-    StandInCalls().pictureTexts.emplace_back(text ? text : "");
-    const char* hash = text ? std::strchr(text, '#') : nullptr;
-    if (hash == nullptr)
-        return nullptr;
-    const std::string name(hash + 1, std::strcspn(hash + 1, " \t\r\n"));
-    return new cResourcePictureStandIn(name.c_str());
-}
-
-__attribute__((weak)) cTileImageFactory::cTileImageFactory(int x, int y, int stormFlag) : m_x(x), m_y(y), m_stormFlag(stormFlag)
-{
-}
-
-__attribute__((weak)) cTileImageFactory::~cTileImageFactory()
-{
-    delete m_image;
-}
-
-__attribute__((weak)) Image* cTileImageFactory::CreateImage()
-{
-    if (m_image == nullptr)
-        m_image = new Image("Badge", 128, 128);
-    return m_image;
 }

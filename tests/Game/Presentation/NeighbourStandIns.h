@@ -1,6 +1,6 @@
 #pragma once
-// What the presentation's neighbours (the game shell, the portrayal's tasks and messages, the picture
-// factory) saw of the tests, through stand-ins that yield to the real definitions once those are linked.
+// What the presentation's neighbours (the game shell, the portrayal's tasks and messages) saw of the
+// tests, through stand-ins that yield to the real definitions once those are linked.
 
 #include <string>
 #include <vector>
@@ -13,8 +13,13 @@ struct sStandInCalls
     std::vector<int> quitDialogKinds;
     int popupMenus = 0;
     int pendingStories = 0;
-    std::vector<std::string> pictureTexts;
+    std::vector<std::string> savedGames;  // the paths of SaveGameFile
+    std::vector<int> appModesAsked;       // the ids of GetAppMode
 };
+
+// The app mode GetAppMode hands out for every id.
+class IAppMode;
+IAppMode* StandInAppMode();
 
 // Emptied by the fixture before each test.
 sStandInCalls& StandInCalls();

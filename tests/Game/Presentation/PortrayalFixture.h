@@ -18,7 +18,9 @@
 #include "Game/Rules/GameSettings.h"
 #include "Game/Rules/ZarunGame.h"
 #include "Game/Rules/LevelState.h"
+#include "Game/Presentation/MessageManager.h"
 #include "Gui/GraphicsModel.h"
+#include "Gui/GuiLayout.h"
 #include "Objects/ObjectDB.h"
 #include "Objects/ObjectPosition.h"
 #include "Objects/ObjectRender.h"
@@ -241,8 +243,10 @@ protected:
     }
     ~PortrayalTest() override
     {
-        // Objects first: their resume tasks reach the game as they go.
+        // Objects and popups first: their resumes reach the game as they go.
         GetObjectDB()->DeleteAllObjects();
+        CloseAllPopups();
+        FlushGuiRemovals();
         SelectObjectDB(1);
         ReleaseGraphicsModels();
         GetGameGlobals() = m_saved;

@@ -2,7 +2,7 @@
 // that the real ones win once they are linked in).
 
 #include "Game/Presentation/IZarunInfoPanels.h"
-#include "Game/Presentation/PictureFactory.h"
+#include "Game/Presentation/ImageFactory.h"
 
 __attribute__((weak)) void DismissInfoPanel(int)
 {
