@@ -2,7 +2,7 @@
 
 #include "Engine/AppMode.h"
 #include "Game/MainMenu.h"
-#include "Game/Presentation/IZarunGameMode.h"
+#include "Game/Presentation/GameMode.h"
 #include "Game/StoryScreens.h"
 #include "Game/UserProfile.h"
 #include "Gui/RecordingCanvas.h"
@@ -21,7 +21,7 @@ public:
     void Enter() override { ++entered; }
     void Leave() override {}
     int Init() override { return 0; }
-    void Shutdown() override {}
+    int Shutdown() override { return 0; }
     int entered = 0;
 };
 

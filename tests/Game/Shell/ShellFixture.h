@@ -1,7 +1,7 @@
 #pragma once
-// The front end's screens over fakes: a resource manager with the test's images and fonts, the model and
-// font registries, a recording game sound service, an empty GUI layout and an empty temporary data home;
-// the services record is restored afterwards.
+// The front end's screens over fakes: on top of the shell core's test set-up (temporary user folders, a
+// quiet display, the services record restored), a resource manager with the test's images and fonts, the
+// model and font registries, a recording game sound service, an empty GUI layout and no high-score file.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "Gui/GuiLayout.h"
 #include "Game/UserProfile.h"
 #include "Gui/SizedModel.h"
-#include "TestDataHome.h"
+#include "ShellCoreSupport.h"
 #include "Util/InternedName.h"
 
 // Records what the screens ask of the game sound service.
@@ -46,16 +46,16 @@ public:
     bool muted = false;
 };
 
-class ShellFixture : public testing::Test
+class ShellFixture : public ShellCoreTest
 {
 protected:
     void SetUp() override
     {
-        TestDataHome();
-        ClearTestDataHome();
-        // The display bits follow the headless display (a window in 2D), so applying them changes nothing.
+        ShellCoreTest::SetUp();
+        std::error_code error;
+        std::filesystem::remove_all(ShellTestFolder() / "data" / "Kelvarin", error);
+        // The display bits follow the quiet display (a window in 2D).
         ReadDisplayOptions(OPTION_FULLSCREEN | OPTION_CUSTOM_CURSORS | OPTION_HARDWARE_3D);
-        m_savedGlobals = GetGameGlobals();
         GetGameGlobals().resourceManager = &resources;
         GetGameGlobals().sound = &sound;
         m_savedLayout = SetGuiLayout(&layout);
@@ -68,7 +68,7 @@ protected:
         ReleaseGraphicsModels();
         ShutdownGraphicsFonts();
         SetGuiLayout(m_savedLayout);
-        GetGameGlobals() = m_savedGlobals;
+        ShellCoreTest::TearDown();
     }
 
     // A transparent image under its name.
@@ -125,6 +125,5 @@ protected:
     std::vector<std::unique_ptr<Font>> fonts;
 
 private:
-    sGameGlobals m_savedGlobals;
     IGuiLayout* m_savedLayout = nullptr;
 };
