@@ -128,6 +128,29 @@ TEST_F(OptionsPanelTest, MuteActsAtOnceWhileTheOtherBoxesWaitForTheClose)
     EXPECT_FALSE(sound.muted);
 }
 
+TEST_F(OptionsPanelTest, TheDisplaySwitchesAreAppliedWhenThePanelCloses)
+{
+    panel.Open();
+    Click(panel.GetCheckBox(OPTIONS_FULLSCREEN));
+    Click(panel.GetCheckBox(OPTIONS_HARDWARE_3D));
+    EXPECT_TRUE(display.modes.empty());
+    Click(panel.GetButton(OPTIONS_OK));
+    EXPECT_TRUE(GetOptionFlag(OPTION_FULLSCREEN));
+    EXPECT_TRUE(GetOptionFlag(OPTION_HARDWARE_3D));
+    ASSERT_FALSE(display.modes.empty());
+    EXPECT_FALSE(display.modes.back());  // full screen
+    EXPECT_TRUE(display.is3D);
+
+    // A display that cannot run in 3D leaves the switch clear.
+    display.allow3D = false;
+    SetOptionFlag(OPTION_HARDWARE_3D, false);
+    panel.Open();
+    EXPECT_EQ(panel.GetCheckBox(OPTIONS_HARDWARE_3D)->GetState(), 0);
+    Click(panel.GetCheckBox(OPTIONS_HARDWARE_3D));
+    panel.Close();
+    EXPECT_FALSE(GetOptionFlag(OPTION_HARDWARE_3D));
+}
+
 TEST_F(OptionsPanelTest, TheSoundSliderSetsTheVolumeOnPressAndReleaseAndPlaysItsSampleOnRelease)
 {
     panel.Open();
