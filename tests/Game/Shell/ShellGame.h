@@ -41,6 +41,7 @@ public:
         return 0;
     }
     const char* GetVariantName() const override { return variantName; }
+    const char* GetGameVariantName() const override { return variantName; }
 
     std::vector<sNewGame> newGames;
     int loads = 0;
