@@ -17,11 +17,13 @@ namespace
 {
 namespace fs = std::filesystem;
 
-// Points the score client at an address where nothing listens, for as long as it lives: the override file
-// beside the library, which a client reads when it is made.
+// Points the score clients made while it lives at an address where nothing listens: the override file
+// beside the library. Only this test writes it; one left behind by an interrupted run is taken over.
 class cUnreachableServer
 {
 public:
+    static constexpr const char* kAddress = "http://127.0.0.1:1/hiscore";
+
     cUnreachableServer()
     {
         void* library = dlopen("libkvhiscore.so", RTLD_LAZY | RTLD_NOLOAD);
@@ -30,10 +32,11 @@ public:
             m_file = fs::path(map->l_name).parent_path() / "hiscoreserver.txt";
         if (library)
             dlclose(library);
-        if (!m_file.empty() && !fs::exists(m_file))
-            std::ofstream(m_file) << "http://127.0.0.1:1/hiscore\n";
-        else
+        if (m_file.empty() || (fs::exists(m_file) && FirstLine() != kAddress)) {
             m_file.clear();  // never replace one that someone else put there
+            return;
+        }
+        std::ofstream(m_file) << kAddress << "\n";
     }
     ~cUnreachableServer()
     {
@@ -44,6 +47,14 @@ public:
     bool Ready() const { return !m_file.empty(); }
 
 private:
+    std::string FirstLine() const
+    {
+        std::ifstream in(m_file);
+        std::string line;
+        std::getline(in, line);
+        return line;
+    }
+
     fs::path m_file;
 };
 
@@ -329,7 +340,7 @@ TEST_F(HighScoresTest, TheSubmitDialogFiltersWhatTheDocumentsCannotHold)
     EXPECT_EQ(canvas.calls.back().y, 279.0f);
 }
 
-TEST_F(HighScoresTest, AnUnreachableServerEndsTheGlobalViewInItsFailureMessage)
+TEST_F(HighScoresTest, RequestsToAnUnreachableServerEndInItsFailureMessage)
 {
     cUnreachableServer server;
     ASSERT_TRUE(server.Ready());
@@ -345,14 +356,13 @@ TEST_F(HighScoresTest, AnUnreachableServerEndsTheGlobalViewInItsFailureMessage)
     Press(HS_BUTTON_LOCAL);
     EXPECT_EQ(screen.GetViewState(), HS_LOCAL);
     EXPECT_TRUE(screen.GetButtonPanel()->IsButtonEnabled(HS_BUTTON_RESET));
-}
 
-TEST_F(HighScoresTest, ASubmitToAnUnreachableServerShowsItsFailureAndKeepsTheScore)
-{
-    cUnreachableServer server;
-    ASSERT_TRUE(server.Ready());
-    BuildAndEnter();
+    // A submit fails the same way and keeps the score to send again.
     screen.LogScore("Pharaoh", 1, 1, 20000, 0, 1000000);
+    screen.GetButtonPanel()->Leave();
+    FlushGuiRemovals();
+    screen.GetButtonPanel()->Enter();
+    ASSERT_TRUE(IsShown(Button(HS_BUTTON_SUBMIT)));
     Press(HS_BUTTON_SUBMIT);
     Click(screen.GetSubmitDialog()->GetButton(0));
     EXPECT_EQ(screen.GetViewState(), HS_SUBMITTING);
@@ -360,7 +370,7 @@ TEST_F(HighScoresTest, ASubmitToAnUnreachableServerShowsItsFailureAndKeepsTheSco
     WaitForRequest();
     EXPECT_EQ(screen.GetViewState(), HS_MESSAGE);
     EXPECT_EQ(screen.GetMessage(), "Unable to connect to server. Please try again later.");
-    EXPECT_TRUE(screen.HasBestScore());  // still unsubmitted
+    EXPECT_TRUE(screen.HasBestScore());
 }
 
 TEST_F(HighScoresTest, OkPopsBackToTheMainMenu)
