@@ -29,26 +29,12 @@
 #include <filesystem>
 #include <system_error>
 
-// Screens whose units are not part of every build yet. A missing one stays null: start-up logs it and
-// goes on without it, and every step below skips it.
-IButtonPanel* CreateMainMenu() __attribute__((weak));
-IHighScores* CreateHighScores() __attribute__((weak));
-
 namespace
 {
 constexpr float kLongestTick = 0.1f;
 constexpr int kFastSubSteps = 3;
 constexpr int kSpeedPause = VCR_PAUSE;
 constexpr int kSpeedFast = VCR_FAST;
-
-template <class Service>
-Service* MakeService(Service* (*factory)(), const char* what)
-{
-    if (factory)
-        return factory();
-    LOG_ERROR_F("Game start-up: this build has no %s.\n", what);
-    return nullptr;
-}
 
 template <class Service>
 void DeleteService(Service*& service)
@@ -104,12 +90,12 @@ void CreateServices(sGameGlobals& globals)
     globals.renderer = CreateZarunGameRenderer();
     globals.portrayal = CreateZarunPortrayal();
     globals.sound = CreateZarunSound();
-    globals.mainMenu = MakeService(CreateMainMenu, "main menu");
+    globals.mainMenu = CreateMainMenu();
     globals.credits = CreateZarunCredits();
     globals.tutorial = CreateZarunTutorial();
     globals.gameMode = CreateGameMode();
     globals.stats = CreateZarunStats();
-    globals.highScores = MakeService(CreateHighScores, "high-score screen");
+    globals.highScores = CreateHighScores();
     globals.optionsPanel = CreateOptionsPanel();
     globals.loadingScreen = CreateLoadingScreen();
     globals.resourceManager = CreateResourceManager();
