@@ -221,9 +221,11 @@ int LoadGameFile(const char* path)
 void ShutdownGameGlobals()
 {
     sGameGlobals& globals = GetGameGlobals();
-    ReleaseQuitDialogs();
     ClearObjectDBs();
+    // Leaving the loading screen once everything is loaded runs the post-load set-up, even now: the
+    // dialogs it builds are released after it.
     ExitAllAppModes();
+    ReleaseQuitDialogs();
     if (!globals.initialised)
         return;  // closed during loading: nothing of this user was read in full, so nothing is written
     SaveCurrentUser();

@@ -2,6 +2,8 @@
 
 #include "Engine/AppMode.h"
 #include "Engine/ResourceManager.h"
+#include "Game/Dialogs.h"
+#include "Game/GameServices.h"
 #include "Graphics/ImageManager.h"
 #include "Gui/GameShellForTests.h"
 #include "Gui/GuiLayout.h"
@@ -190,6 +192,20 @@ TEST_F(LoadingScreenTest, LeavingEarlyStopsTheThreadAfterTheItemInHand)
     const int finished = loader->finished.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(loader->started.load(), finished) << "the thread is gone";
+    delete loader;
+}
+
+TEST_F(LoadingScreenTest, ClosingOnceAllIsLoadedSetsUpAndShutsDownWhole)
+{
+    auto* loader = new cSlowLoader(2, std::chrono::milliseconds(1));
+    resources.loader = loader;
+    Enter();
+    ASSERT_TRUE(WaitFor([&] { return loader->finished.load() == 2; }));
+    GetGameGlobals().currentUserName = "Closer";
+    ShutdownGameGlobals();  // the splashes are still shown
+    EXPECT_TRUE(GetGameGlobals().initialised);
+    EXPECT_FALSE(AreQuitDialogsBuilt()) << "the dialogs built on leaving are released";
+    EXPECT_TRUE(fs::exists(UsersFolder() / "Closer" / "user.dat"));
     delete loader;
 }
 
