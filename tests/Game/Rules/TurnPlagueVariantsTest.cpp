@@ -202,6 +202,7 @@ TEST_F(TurnPlagueTest, TheLevelSpriteAttributeChoosesTheVermin)
 {
     cFakeModel fly("plague_fly", 8.0f, 8.0f);
     cFakeModel frog("plague_frog", 8.0f, 8.0f);
+    InitGraphicsModels();
     RegisterGraphicsModel(&fly);
     RegisterGraphicsModel(&frog);
     // The sprites and the registry give their references back before the models go.
