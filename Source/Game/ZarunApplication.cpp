@@ -17,7 +17,6 @@
 
 #include <cctype>
 #include <cfloat>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -70,7 +69,7 @@ sCursorEntry* FindCursor(int id)
 
 float ReadHotSpot(IResourceManager* resources, const char* name, const char* attribute)
 {
-    return static_cast<float>(std::atoi(resources->GetImageAttribute(name, attribute, "16")));
+    return static_cast<float>(ReadNumberAttribute(resources->GetImageAttribute(name, attribute, "16")));
 }
 
 // The program's own cursors are the pictures of the cursor images; the others are the system's.
