@@ -36,6 +36,12 @@ enum eRendererLayer : int
     LAYER_TECH_BAR = 10,
 };
 
+// The layer that draws the text of a HUD value.
+constexpr int HudValueLayer(int hudValue)
+{
+    return LAYER_HUD_VALUE_FIRST + hudValue;
+}
+
 enum eScreenRegion : int
 {
     REGION_MAP = 0,
