@@ -106,6 +106,8 @@ IZarunGameRenderer* CreateZarunGameRenderer()
     return new cZarunGameRenderer();
 }
 
+cZarunGameRenderer::cZarunGameRenderer() = default;
+
 cZarunGameRenderer::~cZarunGameRenderer()
 {
     Release();

@@ -140,7 +140,7 @@ float TriangleWave(float a);
 class cZarunGameRenderer final : public IZarunGameRenderer
 {
 public:
-    cZarunGameRenderer() = default;
+    cZarunGameRenderer();
     ~cZarunGameRenderer() override;
     cZarunGameRenderer(const cZarunGameRenderer&) = delete;
     cZarunGameRenderer& operator=(const cZarunGameRenderer&) = delete;
