@@ -335,7 +335,10 @@ protected:
     PortrayalHandlersTest()
     {
         portrayal.AttachGame(game.get());
-        GetPortrayalState().messageTable.ResetShown();
+        sPortrayalState& state = GetPortrayalState();
+        state.messageTable.ResetShown();
+        state.zoomStart = state.zoomCurrent = state.zoomTarget = state.zoomClock = state.zoomDuration = 1.0f;
+        state.zoomFocusObject = 0;
     }
 
     // Raises the event and runs one portrayal frame.
