@@ -339,6 +339,8 @@ protected:
         state.messageTable.ResetShown();
         state.zoomStart = state.zoomCurrent = state.zoomTarget = state.zoomClock = state.zoomDuration = 1.0f;
         state.zoomFocusObject = 0;
+        *GetAnimationSemaphoreClock() = 0;
+        std::fill(std::begin(state.cellTextClocks), std::end(state.cellTextClocks), 0u);
     }
 
     // Raises the event and runs one portrayal frame.
