@@ -12,5 +12,9 @@ struct sUserProgress
 
     // All zero, then the tutorial unlocked.
     void Reset();
+    // A game of scenario v at game type t was started.
+    void MarkPlayed(int v, int t);
+    // A won game (state 1) of scenario v at game type t: marks it won and unlocks what follows it.
+    void RecordGameResult(int v, int t, int gameOverState);
 };
 static_assert(sizeof(sUserProgress) == 48);

@@ -8,6 +8,7 @@
 #include "Game/Presentation/AnimationTasks.h"
 #include "Game/Presentation/IZarunGameRenderer.h"
 #include "Game/Presentation/PortrayalGeometry.h"
+#include "Game/Presentation/PortrayalHandlers.h"
 #include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Game/Rules/Battle.h"
 #include "Game/Rules/GameEvent.h"
@@ -35,18 +36,14 @@ constexpr float kMinionDepth = 7.0f;
 constexpr float kNearDistance = 100.0f;
 constexpr sVector2 kNoHome{-10000.0f, -10000.0f};
 constexpr sVector2 kSideDirections[kFormationSides] = {{0.0f, -1.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {-1.0f, 0.0f}};
-const sColorARGB kVisible{1.0f, 1.0f, 1.0f, 1.0f};
-const sColorARGB kInvisible{0.0f, 1.0f, 1.0f, 1.0f};
 
 sInternedName g_minionAgentName{"Minion"};
-sInternedName g_scarabKingName{"ScarabKing"};
-sInternedName g_barbarianKingName{"BarbarianKing"};
 sInternedName g_followerModelName{"minion"};
 sInternedName g_barbarianModelName{"Barbarian"};
 
 const char* AnchorName(int type)
 {
-    return type == MINION_FOLLOWER ? g_scarabKingName : g_barbarianKingName;
+    return type == MINION_FOLLOWER ? PortrayalNames().scarabKing : PortrayalNames().barbarianKing;
 }
 
 const char* DefaultModelName(int type)
@@ -74,7 +71,7 @@ const sGameEventMessage* AsGameEvent(const sObjectMessage* message)
 
 void AddFadeOut(IObject* object)
 {
-    object->AddTask(CreateAlphaColorGoal(&kInvisible, kFadeSeconds, EASE_SMOOTHSTEP));
+    object->AddTask(CreateAlphaColorGoal(&kInvisibleWhite, kFadeSeconds, EASE_SMOOTHSTEP));
 }
 
 void AddWalkTo(IObject* object, const sVector2& point, float speed)
@@ -438,13 +435,13 @@ int* CreateMinion(int* id, int count, int cellX, int cellY, int type, IGraphicsM
     desc.y = spawn.y;
     desc.model = model;
     desc.modelName = DefaultModelName(type);
-    desc.state.color = kInvisible;
+    desc.state.color = kInvisibleWhite;
     desc.state.depth = kMinionDepth;
     IObject* object = CreateSprite(&desc);
     if (object == nullptr)
         return id;
     object->SetAgent(g_minionAgentName, CreateMinionAgent(type, count));
-    object->AddTask(CreateAlphaColorGoal(&kVisible, kFadeSeconds, EASE_SMOOTHSTEP));
+    object->AddTask(CreateAlphaColorGoal(&kOpaqueWhite, kFadeSeconds, EASE_SMOOTHSTEP));
     return CommitNewObject(id, object);
 }
 

@@ -5,6 +5,7 @@
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/IZarunSound.h"
 #include "Game/Presentation/Minions.h"
+#include "Game/Presentation/PortrayalHandlers.h"
 #include "Game/Presentation/StreetWalkers.h"
 #include "Game/Rules/EventHandlerRecord.h"
 #include "Game/Rules/GameEvent.h"
@@ -17,8 +18,6 @@
 
 namespace
 {
-sInternedName g_vizierPortrait{"vizier_portrait"};
-
 using PortrayalHandlerMap = cHashTable<const char*, const sEventHandlerRecord*>;
 
 // Made by the first registration; registrations run during static initialisation.
@@ -186,7 +185,7 @@ void cZarunPortrayal::ShowPendingMessages()
 void cZarunPortrayal::ShowQueuedMessage()
 {
     sPopupRequest request(m_queuedMessages.front().c_str());
-    request.SetPicture(g_vizierPortrait);
+    request.SetPicture(PortrayalNames().vizierPortrait);
     if (CurrentPhase(m_game) >= PHASE_LEVEL_END) {
         request.modal = 0;
         request.anchorKind = POPUP_ANCHOR_MAP_RAISED;
@@ -261,7 +260,7 @@ void cZarunPortrayal::ForgetEarlierGamesMessages()
     m_queueGeneration = generation;
 }
 
-cZarunPortrayal* CreateZarunPortrayal()
+IZarunGamePortrayal* CreateZarunPortrayal()
 {
     return new cZarunPortrayal;
 }

@@ -100,4 +100,5 @@ private:
     int m_queueGeneration = 0;  // the event log's generation the queued texts belong to
 };
 
-cZarunPortrayal* CreateZarunPortrayal();
+// The caller owns it.
+IZarunGamePortrayal* CreateZarunPortrayal();

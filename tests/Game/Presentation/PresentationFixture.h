@@ -4,6 +4,7 @@
 // fixed-width fonts and sized models, all put into the services record for one test and taken out again.
 
 #include <map>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -89,6 +90,8 @@ public:
     int Update(float dt) override
     {
         updates.push_back(dt);
+        if (calls)
+            calls->push_back("game");
         return 0;
     }
     int Pause() override
@@ -153,6 +156,7 @@ public:
     int freeMoveResult = 0;
     int gameOverState = GAME_RUNNING;
     std::vector<float> updates;
+    std::vector<std::string>* calls = nullptr;  // the order of the services' updates
     int pauseCount = 0;
     int pauseCalls = 0;
     int resumeCalls = 0;
@@ -188,6 +192,8 @@ public:
     int Update(float dt) override
     {
         updates.push_back(dt);
+        if (calls)
+            calls->push_back("renderer");
         return 0;
     }
     const sFloatRect* GetScreenRegion(int index) override { return index >= 0 && index < 23 ? &regions[index] : nullptr; }
@@ -228,6 +234,7 @@ public:
 
     sFloatRect regions[23];
     std::vector<float> updates;
+    std::vector<std::string>* calls = nullptr;
     int layersShown = 0;
     int layersHidden = 0;
 };
@@ -240,6 +247,8 @@ public:
     int Update(float dt) override
     {
         updates.push_back(dt);
+        if (calls)
+            calls->push_back("portrayal");
         return 0;
     }
     bool GetZoomFocus(sZoomFocus*) override { return false; }
@@ -249,6 +258,7 @@ public:
 
     cMessageManager table;
     std::vector<float> updates;
+    std::vector<std::string>* calls = nullptr;
 };
 
 // A random stream that hands out the floats queued, then 0.5.
