@@ -6,6 +6,7 @@
 #include "Engine/Profiler.h"
 #include "Engine/Window.h"
 #include "Platform/Clock.h"
+#include "Platform/DisplayResultCodes.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Paths.h"
 #include "Platform/VersionResource.h"
@@ -29,15 +30,6 @@ constexpr const char* kEngineCaption = "Pelorant 2DEngine Library";
 constexpr const char* kCompanyFolder = "Vorbelandix Software";
 constexpr std::size_t kMaxPath = 260;
 constexpr int kFailedFramesTolerated = 5;
-
-// Results of the display that the frame loop tells apart.
-constexpr HRESULT kNoExclusiveMode = MakeResult(0x887600E1u);
-constexpr HRESULT kExclusiveModeAlreadySet = MakeResult(0x88760245u);
-constexpr HRESULT kWrongMode = MakeResult(0x8876024Bu);
-constexpr HRESULT kInvalidRect = MakeResult(0x88760096u);
-constexpr HRESULT kSurfaceLost = MakeResult(0x887601C2u);
-constexpr HRESULT kCantCreateDc = MakeResult(0x88760249u);
-constexpr HRESULT kNoPaletteAttached = MakeResult(0x8876023Cu);  // the screen has 256 colours or fewer
 
 Application* g_instance = nullptr;
 
@@ -145,7 +137,7 @@ void Application::Initialize(HINSTANCE instance, char* commandLine, int showComm
 
     int clientWidth = 0, clientHeight = 0, screenWidth = 0, screenHeight = 0;
     Platform::GetClientSize(m_mainWindow->GetHandle(), &clientWidth, &clientHeight);
-    Platform::GetScreenSize(&screenWidth, &screenHeight);
+    Platform::GetScreenSize(m_mainWindow->GetHandle(), &screenWidth, &screenHeight);
     if (clientWidth > screenWidth || clientHeight > screenHeight) {
         ShowStopBox(m_productName, "This application must be run on a screen that is at least 800x600.");
         m_quitRequested = true;
@@ -174,22 +166,22 @@ void Application::Initialize(HINSTANCE instance, char* commandLine, int showComm
 }
 
 template <class SetUp>
-bool Application::SetUpDisplay(SetUp setUp, bool atStartUp)
+void Application::SetUpDisplay(SetUp setUp, bool atStartUp)
 {
     for (;;) {
         try {
             setUp();
-            return true;
+            return;
         } catch (const com_error& error) {
             if (m_no3d)
                 throw;
             LogUnhandled(error);
-            if (error.result == kNoPaletteAttached) {
+            if (error.result == DDERR_NOPALETTEATTACHED) {  // 256 colours or fewer
                 ShowStopBox(m_productName, "This application cannot be run in 256 color mode.");
                 if (!atStartUp)
                     throw;
                 m_quitRequested = true;
-                return false;
+                return;
             }
         } catch (const engine_error& error) {
             if (m_no3d)
@@ -295,11 +287,11 @@ HRESULT Application::ProcessNextFrame()
 
     IFrameDisplay& display = GetFrameDisplay();
     const HRESULT level = display.TestCooperativeLevel();
-    if (level == kNoExclusiveMode || level == kExclusiveModeAlreadySet) {
+    if (level == DDERR_NOEXCLUSIVEMODE || level == DDERR_EXCLUSIVEMODEALREADYSET) {
         Platform::SleepMs(10);  // another program holds the screen
         return S_OK;
     }
-    if (level == kWrongMode) {
+    if (level == DDERR_WRONGMODE) {
         SetWindowed(m_windowed, false);
         return level;
     }
@@ -307,11 +299,11 @@ HRESULT Application::ProcessNextFrame()
         return level;
 
     const HRESULT drawn = m_mainWindow->Render();
-    if (drawn == kInvalidRect)
+    if (drawn == DDERR_INVALIDRECT)
         LOG_INFO_F("ProcessNextFrame()/Draw() can't had an invalid rect\n");
-    else if (drawn == kSurfaceLost)
+    else if (drawn == DDERR_SURFACELOST)
         display.RestoreSurfaces();
-    else if (drawn == kCantCreateDc)
+    else if (drawn == DDERR_CANTCREATEDC)
         LOG_INFO_F("ProcessNextFrame()/Draw() can't create dc\n");
     else if (Failed(drawn))
         return drawn;

@@ -51,8 +51,6 @@ public:
     void SetWindowed(bool windowed, bool notify);
     void RequestRepaint() { m_repaintRequested = true; }
     float GetFps() const { return m_fps; }
-    float GetFrameTime() const { return m_dt; }
-    HINSTANCE GetInstance() const { return m_instance; }
 
     void SetUseSystemCursor(bool useSystemCursor);
     bool IsUsingSystemCursor() const { return m_useSystemCursor; }
@@ -90,10 +88,10 @@ protected:
 private:
     friend LRESULT MainWindowProcedure(HWND, UINT, WPARAM, LPARAM);
 
-    // Runs one display set-up, retrying once in 2D after a 3D failure. False when the 256-colour refusal
-    // ended the start-up.
+    // Runs one display set-up, retrying once in 2D after a 3D failure. The 256-colour refusal ends the
+    // start-up, or reaches the caller of a later switch.
     template <class SetUp>
-    bool SetUpDisplay(SetUp setUp, bool atStartUp);
+    void SetUpDisplay(SetUp setUp, bool atStartUp);
     void RunFrameAndCountFailures();
     void RestartFrameClock();
 

@@ -1,11 +1,61 @@
 #include "Engine/FrameServices.h"
 
+#include "Engine/Application.h"
+#include "Engine/Window.h"
+#include "Graphics/Graphics.h"
+#include "Graphics/d3dtextr.h"
+#include "Platform/WindowSystemDisplay.h"
 #include "Sound/Sound.h"
 
 #include <stdexcept>
 
 namespace
 {
+// The engine's screen buffer and display, drawing into the application's main window.
+class cEngineDisplay : public IFrameDisplay, public Graphics::IDisplayHost
+{
+public:
+    void InitScreenBuffer() override
+    {
+        Graphics::setDisplayHost(this);
+        Graphics::initScreenBuffer();
+    }
+    void SetDisplayMode(bool windowed) override { Graphics::setDisplayMode(windowed); }
+    bool Is3D() override { return Graphics::is3D(); }
+    HRESULT TestCooperativeLevel() override { return Graphics::testCooperativeLevel(); }
+    HRESULT RestoreSurfaces() override { return Graphics::restoreSurfaces(); }
+    HRESULT BeginFrame() override { return Graphics::beginFrame(); }
+    HRESULT PresentFrame() override { return Graphics::presentFrame(); }
+    void UpdateBounds() override { Graphics::updateBounds(); }
+    void ToggleFrameRate() override { Graphics::toggleFrameRateDisplay(); }
+    void Shutdown() override { Graphics::shutdown(); }
+
+    // The display keeps the window it was given, so the one record follows the main window.
+    Platform::IDisplayWindow* GetDisplayWindow() override
+    {
+        Window* main = Application::GetMainWindow();
+        if (!main || !main->GetHandle())
+            return nullptr;
+        m_window = Platform::cSystemDisplayWindow(main->GetHandle(), main->GetWidth(), main->GetHeight());
+        return &m_window;
+    }
+    bool IsWindowed() override { return Application::Instance()->IsWindowed(); }
+    bool IsNo3D() override { return Application::Instance()->IsNo3D(); }
+    float GetFramesPerSecond() override { return Application::Instance()->GetFps(); }
+
+private:
+    Platform::cSystemDisplayWindow m_window;
+};
+
+// The texture list. Its statistics are written by the images' own code, which is not part of the
+// engine yet: F7 and F9 write nothing until then.
+class cEngineTextures : public IFrameTextures
+{
+public:
+    void InvalidateAll() override { InvalidateAllTextures(); }
+    void DumpStatistics(bool) override {}
+};
+
 // The engine's sound layer. A driver that cannot be opened leaves the layer silent, which the program
 // accepts.
 class cEngineSound : public IFrameSound
@@ -21,27 +71,27 @@ public:
     void Shutdown() override { ShutdownSound(); }
 };
 
+cEngineDisplay g_engineDisplay;
 cEngineSound g_engineSound;
+cEngineTextures g_engineTextures;
 
 IFrameDisplay* g_display = nullptr;
 IFrameSound* g_sound = nullptr;
 IFrameTextures* g_textures = nullptr;
 IFrameCursorSprite* g_cursorSprite = nullptr;
-
-template <class Service>
-Service& Installed(Service* service, const char* what)
-{
-    if (!service)
-        throw std::logic_error(std::string("No ") + what + " is connected to the application frame.");
-    return *service;
-}
 }
 
-IFrameDisplay& GetFrameDisplay() { return Installed(g_display, "display"); }
+IFrameDisplay& GetFrameDisplay() { return g_display ? *g_display : g_engineDisplay; }
 void SetFrameDisplay(IFrameDisplay* display) { g_display = display; }
 IFrameSound& GetFrameSound() { return g_sound ? *g_sound : g_engineSound; }
 void SetFrameSound(IFrameSound* sound) { g_sound = sound; }
-IFrameTextures& GetFrameTextures() { return Installed(g_textures, "texture list"); }
+IFrameTextures& GetFrameTextures() { return g_textures ? *g_textures : g_engineTextures; }
 void SetFrameTextures(IFrameTextures* textures) { g_textures = textures; }
-IFrameCursorSprite& GetFrameCursorSprite() { return Installed(g_cursorSprite, "cursor sprite"); }
+IFrameCursorSprite& GetFrameCursorSprite()
+{
+    // The engine has no sprite class of its own yet; a program that sets a cursor sprite installs these.
+    if (!g_cursorSprite)
+        throw std::logic_error("No cursor sprite operations are connected to the application frame.");
+    return *g_cursorSprite;
+}
 void SetFrameCursorSprite(IFrameCursorSprite* cursorSprite) { g_cursorSprite = cursorSprite; }

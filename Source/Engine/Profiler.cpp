@@ -3,6 +3,7 @@
 #include "Engine/Log.h"
 #include "Platform/Clock.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -12,10 +13,11 @@
 namespace
 {
 std::mutex g_countersMutex;
+// Never destroyed: function-local static counters unregister themselves during exit.
 std::vector<const cProfileCounter*>& Counters()
 {
-    static std::vector<const cProfileCounter*> counters;
-    return counters;
+    static auto* counters = new std::vector<const cProfileCounter*>;
+    return *counters;
 }
 
 void ReportAll()
@@ -34,8 +36,16 @@ cProfileCounter::cProfileCounter(const char* label) : name(label)
     Counters().push_back(this);
 }
 
+cProfileCounter::~cProfileCounter()
+{
+    std::lock_guard lock(g_countersMutex);
+    auto& counters = Counters();
+    counters.erase(std::remove(counters.begin(), counters.end(), this), counters.end());
+}
+
 void cProfileCounter::AddSample(std::int64_t ticks)
 {
+    std::lock_guard lock(m_mutex);
     ++calls;
     total += ticks;
     if (ticks <= minimum)
@@ -46,6 +56,7 @@ void cProfileCounter::AddSample(std::int64_t ticks)
 
 std::string cProfileCounter::FormatReport(std::int64_t frequency) const
 {
+    std::lock_guard lock(m_mutex);
     const std::int64_t totalMs = total * 1000 / frequency;
     const double averageMs = calls > 0 ? static_cast<double>(totalMs) / calls : 0.0;
     const std::int64_t minimumMs = calls > 0 ? minimum * 1000 / frequency : 0;

@@ -3,12 +3,16 @@
 
 #include <cstdint>
 #include <limits>
+#include <mutex>
 #include <string>
 
 class cProfileCounter
 {
 public:
     explicit cProfileCounter(const char* name);  // registers Report to run at exit
+    ~cProfileCounter();                           // a counter that goes away is not reported
+    cProfileCounter(const cProfileCounter&) = delete;
+    cProfileCounter& operator=(const cProfileCounter&) = delete;
 
     void AddSample(std::int64_t ticks);
     // The report line for the given counter frequency (ticks per second).
@@ -21,6 +25,10 @@ public:
     // Starts at the largest value so the first sample always becomes the minimum.
     std::int64_t minimum = std::numeric_limits<std::int64_t>::max();
     std::int64_t maximum = 0;
+
+private:
+    // Profiled code also runs on the loading thread.
+    mutable std::mutex m_mutex;
 };
 
 class cProfileScope

@@ -11,7 +11,6 @@
 #include "Gui/GraphicsModel.h"
 #include "Util/HashTable.h"
 
-
 namespace
 {
 constexpr int kFirstLayoutSide = 64;
@@ -50,7 +49,12 @@ void ReadKerning(std::istream& in, const std::vector<sFontMetrics::sEntry>& entr
     }
 }
 
-bool IsUsable(const sFontMetrics::sEntry& entry) { return entry.position >= 0 && entry.width >= 0; }
+bool IsUsable(const sFontMetrics::sEntry& entry)
+{
+    return entry.position >= 0 && entry.width >= 0 && entry.width <= kMaxGlyphSize;
+}
+
+bool IsWithinGlyphSize(int value) { return value >= -kMaxGlyphSize && value <= kMaxGlyphSize; }
 
 // One attempt at a wrap size; false when the glyphs do not fit it.
 bool TryLayout(int stripWidth, const sFontMetrics& metrics, int width, int height, sGlyphLayout& layout)
@@ -85,7 +89,8 @@ bool ParseFontMetrics(std::istream& in, sFontMetrics& metrics)
     int count = 0;
     if (!ReadHeader(in, metrics) || !(in >> count))
         return false;
-    if (metrics.letterHeight < 0 || count < 0 || count > kMaxFontGlyphs)
+    if (metrics.letterHeight < 0 || !IsWithinGlyphSize(metrics.letterHeight) || !IsWithinGlyphSize(metrics.spacing) ||
+        !IsWithinGlyphSize(metrics.spaceWidth) || count < 0 || count > kMaxFontGlyphs)
         return false;
     ReadEntries(in, count, metrics.entries);
     if (metrics.mode == 2)
@@ -174,7 +179,7 @@ void CheckGlyphStrip(bool holds, int line, const char* condition)
 void DropEntriesOutsideStrip(const std::string& name, int stripWidth, sFontMetrics& metrics)
 {
     const auto outside = [stripWidth](const sFontMetrics::sEntry& entry) {
-        return entry.position + entry.width > stripWidth;
+        return static_cast<long long>(entry.position) + entry.width > stripWidth;
     };
     if (std::erase_if(metrics.entries, outside) > 0)
         LOG_ERROR_F("Font %s lists glyphs outside its image.\n", name.c_str());

@@ -39,10 +39,12 @@ struct sFontMetrics
 };
 
 constexpr int kMaxFontGlyphs = 256;
+// No glyph, gap or height of a font is larger, so that sums of advances stay small.
+constexpr int kMaxGlyphSize = 1024;
 
 // Reads a metrics file's tokens. False when the header or the glyph count cannot be had, or is out of
-// range; a list or kerning table cut short keeps what was read. Entries with a negative position or width
-// are dropped from the list.
+// range (a height, spacing or space width beyond kMaxGlyphSize); a list or kerning table cut short keeps
+// what was read. Entries with a negative position or a width outside 0 to kMaxGlyphSize are dropped.
 bool ParseFontMetrics(std::istream& in, sFontMetrics& metrics);
 
 // Where the glyph list goes in the re-laid image: its size and, per entry of the list, its pen x and row

@@ -1,6 +1,7 @@
 #include "Graphics/Graphics2d.h"
 
 #include "Engine/Assert.h"
+#include "Graphics/Graphics.h"
 #include "Graphics/ImageBlit.h"
 #include "Graphics/ImageManager.h"
 #include "Util/InternedName.h"
@@ -158,6 +159,141 @@ private:
     Image* m_image;
     sRect m_bounds;
     sBlitTarget m_target;
+};
+
+// The screen in 2D: the screen buffer, with every change marked for the next conversion.
+class cScreenCanvas2d : public IQuadDrawingCanvas, public IPixelSettingCanvas
+{
+public:
+    const char* GetTypeName(const char** name) override
+    {
+        static const char* const type = InternName("ScreenCanvas2d");
+        return *name = type;
+    }
+    const sRect* GetBounds() override { return &Graphics::getScreenRect(); }
+    bool GetInterface(const char* name, void** out) override
+    {
+        return AnswerInterface<IQuadDrawingCanvas, IPixelSettingCanvas>(this, name, out);
+    }
+
+    int DrawFilledRect(const sRect& rect, const sDrawParams& params) override
+    {
+        const sRect visible = Clipped(rect, Graphics::getScreenRect(), params.clipRect);
+        if (visible.IsEmpty())
+            return 1;
+        // No blending here: a colour at least half opaque fills opaquely, anything fainter is not drawn.
+        const std::uint32_t color = ColorToARGB(params.color);
+        if ((color >> 24) < 127)
+            return 1;
+        Graphics::fillRect(visible.x, visible.y, visible.x + visible.width - 1, visible.y + visible.height - 1,
+                           std::uint8_t(color >> 16), std::uint8_t(color >> 8), std::uint8_t(color));
+        Graphics::addDirtyRect(visible);
+        return 0;
+    }
+    int DrawImage(Image* image, float x, float y, const sDrawParams& params) override
+    {
+        if (image == nullptr)
+            return 1;
+        const int px = static_cast<int>(x);
+        const int py = static_cast<int>(y);
+        if (const int result = BlitImage(image, px, py, Target(), params); result != 0)
+            return result;
+        const bool source = (params.flags & DRAW_USE_SOURCE_RECT) != 0;
+        Graphics::addDirtyRect({px, py, source ? params.sourceRect.width : image->getWidth(),
+                                source ? params.sourceRect.height : image->getHeight()});
+        return 0;
+    }
+    int DrawStretchedImage(Image* image, const sRect& destination, const sDrawParams& params) override
+    {
+        const int result = BlitStretchedImage(image, destination, Target(), params);
+        if (result == 0)
+            Graphics::addDirtyRect(destination);
+        return result;
+    }
+    // The pixel becomes opaque and is shown with the next conversion that other drawing causes.
+    void SetPixel(float x, float y, std::uint32_t argb) override
+    {
+        const int px = static_cast<int>(x);
+        const int py = static_cast<int>(y);
+        if (Inside(px, py))
+            Graphics::setPixel(px, py, std::uint8_t(argb >> 16), std::uint8_t(argb >> 8), std::uint8_t(argb));
+    }
+    std::uint32_t GetPixel(float x, float y) override
+    {
+        const int px = static_cast<int>(x);
+        const int py = static_cast<int>(y);
+        if (!Inside(px, py))
+            return 0;
+        std::uint8_t r, g, b;
+        Graphics::getPixel(px, py, &r, &g, &b);
+        return 0xFF000000u | std::uint32_t{r} << 16 | std::uint32_t{g} << 8 | b;
+    }
+
+private:
+    static sBlitTarget Target()
+    {
+        return {Graphics::getScreenBuffer(), Graphics::getScreenWidth(), Graphics::getScreenHeight(), 32};
+    }
+    static bool Inside(int x, int y)
+    {
+        return x >= 0 && y >= 0 && x < Graphics::getScreenWidth() && y < Graphics::getScreenHeight();
+    }
+};
+
+// The default target: the 3D screen canvas while the display runs in 3D, else the 2D one. It offers
+// exactly the interfaces of the canvas it stands for.
+class cScreenCanvasRedirector : public IQuadDrawingCanvas,
+                                public ILineDrawingCanvas,
+                                public IPixelSettingCanvas,
+                                public ITextDrawingCanvas
+{
+public:
+    const char* GetTypeName(const char** name) override { return Target()->GetTypeName(name); }
+    const sRect* GetBounds() override { return Target()->GetBounds(); }
+    bool GetInterface(const char* name, void** out) override
+    {
+        void* targets = nullptr;
+        if (!Target()->GetInterface(name, &targets))
+            return false;
+        return AnswerInterface<IQuadDrawingCanvas, ILineDrawingCanvas, IPixelSettingCanvas, ITextDrawingCanvas>(
+            this, name, out);
+    }
+
+    int DrawFilledRect(const sRect& rect, const sDrawParams& params) override
+    {
+        return Graphics2d::DrawFilledRect(rect, params, Target());
+    }
+    int DrawImage(Image* image, float x, float y, const sDrawParams& params) override
+    {
+        return Graphics2d::DrawImage(image, x, y, params, Target());
+    }
+    int DrawStretchedImage(Image* image, const sRect& destination, const sDrawParams& params) override
+    {
+        return Graphics2d::DrawStretchedImage(image, destination, params, Target());
+    }
+    int DrawLine(float x1, float y1, float x2, float y2, const sDrawParams& params) override
+    {
+        ILineDrawingCanvas* lines = QueryCanvas<ILineDrawingCanvas>(Target());
+        return lines ? lines->DrawLine(x1, y1, x2, y2, params) : -2;
+    }
+    void SetPixel(float x, float y, std::uint32_t argb) override
+    {
+        if (IPixelSettingCanvas* pixels = QueryCanvas<IPixelSettingCanvas>(Target()))
+            pixels->SetPixel(x, y, argb);
+    }
+    std::uint32_t GetPixel(float x, float y) override
+    {
+        IPixelSettingCanvas* pixels = QueryCanvas<IPixelSettingCanvas>(Target());
+        return pixels ? pixels->GetPixel(x, y) : 0;
+    }
+    int DrawText(const char* text, float x, float y, const sDrawParams& params) override
+    {
+        ITextDrawingCanvas* texts = QueryCanvas<ITextDrawingCanvas>(Target());
+        return texts ? texts->DrawText(text, x, y, params) : -2;
+    }
+
+private:
+    static ICanvas* Target() { return Graphics::is3D() ? GetScreenCanvasD3D() : GetScreenCanvas2d(); }
 };
 
 struct sDrawStateStack
@@ -418,9 +554,15 @@ int DeleteCanvas(ICanvas* canvas)
     return 0;
 }
 
-// Until the screen exists the draw state starts without a canvas.
 ICanvas* GetScreenCanvas()
 {
-    return nullptr;
+    static cScreenCanvasRedirector redirector;
+    return &redirector;
+}
+
+ICanvas* GetScreenCanvas2d()
+{
+    static cScreenCanvas2d canvas;
+    return &canvas;
 }
 }

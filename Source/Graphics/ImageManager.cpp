@@ -1,12 +1,15 @@
 #include "Graphics/ImageManager.h"
 
+#include "Engine/Assert.h"
 #include "Engine/Log.h"
 #include "Engine/ResourceFiles.h"
 #include "Engine/ResourceManager.h"
 #include "Graphics/GifReader.h"
+#include "Graphics/Graphics.h"
 #include "Graphics/JpegFile.h"
 
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -95,6 +98,187 @@ std::uint32_t WithAlpha(std::uint32_t pixel, int alpha)
 {
     return (pixel & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha) << 24;
 }
+
+// An assert whose box shows the given text as its code.
+void AssertAs(bool condition, const char* text)
+{
+    if (!condition && AssertFailed(__FILE__, __LINE__, text))
+        Platform::DebugBreak();
+}
+
+bool IsHardwareDevice(const Platform::sGuid& guid)
+{
+    return Platform::SameGuid(guid, Platform::kHalDeviceGuid) || Platform::SameGuid(guid, Platform::kTnLHalDeviceGuid);
+}
+
+void LogCopyFailure(HRESULT hr)
+{
+    LOG_ERROR_F("TextureContainer::CopyRGBADataToSurface - IDirectDrawSurface7::Lock returned 0x%08X - %s\n",
+                static_cast<unsigned>(hr), Platform::ResultCodeName(hr));
+}
+
+// A byte count as the shell writes it: "532 bytes", else three significant digits of KB, MB or GB, cut
+// (not rounded).
+std::string FormatByteSize(std::uint64_t bytes)
+{
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    static const char* const kUnits[] = {"KB", "MB", "GB", "TB"};
+    double value = static_cast<double>(bytes) / 1024.0;
+    int unit = 0;
+    while (value >= 1024.0 && unit < 3) {
+        value /= 1024.0;
+        ++unit;
+    }
+    char text[32];
+    if (value < 10.0)
+        std::snprintf(text, sizeof text, "%.2f %s", std::floor(value * 100.0) / 100.0, kUnits[unit]);
+    else if (value < 100.0)
+        std::snprintf(text, sizeof text, "%.1f %s", std::floor(value * 10.0) / 10.0, kUnits[unit]);
+    else
+        std::snprintf(text, sizeof text, "%.0f %s", std::floor(value), kUnits[unit]);
+    return text;
+}
+
+double WastedPercent(std::uint64_t used, std::uint64_t total)
+{
+    return total == 0 ? 0.0 : (1.0 - static_cast<double>(used) / static_cast<double>(total)) * 100.0;
+}
+}
+
+TextureContainer::TextureContainer(const char* name, std::uint32_t stage) : m_dwStage(stage)
+{
+    std::snprintf(m_strName, sizeof m_strName, "%s", name ? name : "");
+}
+
+TextureContainer::~TextureContainer()
+{
+    Unlink();
+}
+
+void TextureContainer::SetSource(const std::uint32_t* pixels, std::uint32_t width, std::uint32_t height, bool hasAlpha)
+{
+    m_pRGBAData = pixels;
+    m_dwWidth = width;
+    m_dwHeight = height;
+    m_bHasAlpha = hasAlpha;
+}
+
+void TextureContainer::ReleaseSurface()
+{
+    m_pddsSurface.reset();
+}
+
+HRESULT TextureContainer::Restore(Platform::IRenderDevice* device)
+{
+    ReleaseSurface();
+    CDisplay* display = Graphics::getDisplay();
+    if (device == nullptr || display == nullptr)
+        return E_INVALIDARG;
+    Platform::sRenderDeviceDesc caps;
+    if (const HRESULT hr = device->GetCaps(caps); Failed(hr)) {
+        LOG_ERROR_F("TextureContainer::Restore - IDirect3DDevice7::GetCaps returned 0x%08X - %s\n",
+                    static_cast<unsigned>(hr), Platform::ResultCodeName(hr));
+        return E_FAIL;
+    }
+    ENGINE_ASSERT(m_dwWidth <= kMaximumTextureSize);
+    ENGINE_ASSERT(m_dwHeight <= kMaximumTextureSize);
+
+    Platform::sSurfaceDesc desc;
+    desc.caps = Platform::SURFACECAPS_TEXTURE;
+    if (IsHardwareDevice(caps.deviceGuid))
+        desc.caps2 = Platform::SURFACECAPS2_TEXTUREMANAGE;
+    else
+        desc.caps |= Platform::SURFACECAPS_SYSTEMMEMORY;
+    desc.textureStage = m_dwStage;
+    ComputeTextureSize(caps, m_dwWidth, m_dwHeight, desc.width, desc.height);
+    const sTextureFormatChoice choice =
+        ChooseTextureFormat(display->GetTextureFormat(), display->GetAlphaTextureFormat(), m_bHasAlpha);
+    desc.format = choice.format;
+    m_bForceOpaque = choice.forceOpaque;
+
+    const HRESULT hr = display->GetDirectDraw()->CreateSurface(desc, m_pddsSurface);
+    if (Failed(hr)) {
+        LOG_ERROR_F("TextureContainer::Restore - IDirectDraw7::CreateSurface returned 0x%08X - %s\n",
+                    static_cast<unsigned>(hr), Platform::ResultCodeName(hr));
+        m_pddsSurface.reset();
+        return hr;
+    }
+    m_fUScale = static_cast<float>(m_dwWidth) / static_cast<float>(desc.width);
+    m_fVScale = static_cast<float>(m_dwHeight) / static_cast<float>(desc.height);
+    if (m_pRGBAData != nullptr)
+        CopyRGBADataToSurface();
+    return S_OK;
+}
+
+HRESULT TextureContainer::CopyRGBADataToSurface()
+{
+    if (!m_pddsSurface || m_pRGBAData == nullptr)
+        return E_FAIL;
+    Platform::sLockedPixels locked;
+    HRESULT hr;
+    while ((hr = m_pddsSurface->Lock(locked, false)) == DDERR_WASSTILLDRAWING) {
+    }
+    if (Failed(hr)) {
+        LogCopyFailure(hr);
+        return hr;
+    }
+    Platform::sSurfaceDesc desc;
+    m_pddsSurface->GetDesc(desc);
+    const Platform::sPixelFormat& format = desc.format;
+    AssertAs(format.redMask == 0x00FF0000, "dwRMask == 0x00FF0000");
+    AssertAs(format.greenMask == 0x0000FF00, "dwGMask == 0x0000FF00");
+    AssertAs(format.blueMask == 0x000000FF, "dwBMask == 0x000000FF");
+    AssertAs(format.bitCount == 32, "ddsd.ddpfPixelFormat.dwRGBBitCount == 32");
+    if (format.bitCount == 32) {
+        // Rows of the image to the top-left of the texture, never past its edges.
+        const int width = static_cast<int>(std::min(m_dwWidth, desc.width));
+        const int height = static_cast<int>(std::min(m_dwHeight, desc.height));
+        for (int y = 0; y < height; ++y)
+            CopyImageToTexture(m_pRGBAData + static_cast<std::size_t>(y) * m_dwWidth, width, 1,
+                               locked.bits + static_cast<std::size_t>(y) * locked.pitch, locked.pitch, m_bForceOpaque);
+    }
+    hr = m_pddsSurface->Unlock();
+    if (Failed(hr))
+        LogCopyFailure(hr);
+    return hr;
+}
+
+void DumpTextureStatistics(bool csv)
+{
+    LOG_INFO_F("Texture Statistics\n");
+    if (csv)
+        LOG_INFO_F("Source, Img W, Img H, Img Size, Tex W, Tex H, Tex Size, Tex Waste, Tex Waste Percent, Sqr W, Sqr H, "
+                   "Sqr Size, Sqr Waste, Sqr Waste Percent\n");
+    std::uint64_t imageTotal = 0;
+    std::uint64_t textureTotal = 0;
+    ForEachTexture([&](cTextureListLink& link) {
+        const auto* texture = dynamic_cast<const TextureContainer*>(&link);
+        Platform::sSurfaceDesc desc;
+        if (texture == nullptr || !texture->GetSurface() || Failed(texture->GetSurface()->GetDesc(desc)))
+            return;
+        const std::uint64_t imageBytes = std::uint64_t{texture->GetWidth()} * texture->GetHeight() * 4;
+        const std::uint64_t textureBytes = std::uint64_t{desc.width} * desc.height * 4;
+        const std::uint32_t side = std::max(desc.width, desc.height);
+        const std::uint64_t squareBytes = std::uint64_t{side} * side * 4;
+        imageTotal += imageBytes;
+        textureTotal += textureBytes;
+        if (csv) {
+            LOG_INFO_F("%s, %u, %u, %" PRIu64 ", %u, %u, %" PRIu64 ", %" PRIu64 ", %.2f%%, %u, %u, %" PRIu64
+                       ", %" PRIu64 ", %.2f%%\n",
+                       texture->GetName(), texture->GetWidth(), texture->GetHeight(), imageBytes, desc.width,
+                       desc.height, textureBytes, textureBytes - imageBytes, WastedPercent(imageBytes, textureBytes),
+                       side, side, squareBytes, squareBytes - imageBytes, WastedPercent(imageBytes, squareBytes));
+        } else {
+            LOG_INFO_F("\t%s: %ux%u (%s) fit into %ux%u (%s) - %s (%.2f%%) wasted\n", texture->GetName(),
+                       texture->GetWidth(), texture->GetHeight(), FormatByteSize(imageBytes).c_str(), desc.width,
+                       desc.height, FormatByteSize(textureBytes).c_str(),
+                       FormatByteSize(textureBytes - imageBytes).c_str(), WastedPercent(imageBytes, textureBytes));
+        }
+    });
+    LOG_INFO_F("\tTotal: %s fit into %s - %s (%.2f%%) wasted\n", FormatByteSize(imageTotal).c_str(),
+               FormatByteSize(textureTotal).c_str(), FormatByteSize(textureTotal - imageTotal).c_str(),
+               WastedPercent(imageTotal, textureTotal));
 }
 
 const char* const kDefaultMaskSuffix = "_mask";
@@ -114,6 +298,25 @@ Image::Image(std::string name, int width, int height)
 }
 
 Image::~Image() = default;
+
+TextureContainer* Image::GetTexture()
+{
+    if (m_texture && !m_texture->GetSurface())
+        m_texture.reset();  // released by InvalidateAllTextures, or never made
+    if (!m_texture) {
+        m_texture = std::make_unique<TextureContainer>(m_name.c_str(), 0);
+        m_texture->SetSource(m_pixels.get(), static_cast<std::uint32_t>(m_width), static_cast<std::uint32_t>(m_height),
+                             m_hasAlpha);
+        CDisplay* display = Graphics::getDisplay();
+        m_texture->Restore(display ? display->GetDevice() : nullptr);
+    }
+    // Without a surface the copy waits for the next call, which tries to make the surface again.
+    if (m_textureDirty && m_texture->GetSurface()) {
+        m_texture->CopyRGBADataToSurface();
+        m_textureDirty = false;
+    }
+    return m_texture.get();
+}
 
 void Image::SetAlphaFlags(bool hasAlpha, bool alphaIsBinary)
 {

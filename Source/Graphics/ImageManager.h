@@ -6,6 +6,49 @@
 #include <memory>
 #include <string>
 
+#include "Graphics/d3dtextr.h"
+
+constexpr std::uint32_t kMaximumTextureSize = 1024;
+
+// The texture of one image on the render device. The surface is made on first use, released by
+// InvalidateAllTextures after a display change, and made again when next used; the image's pixels are
+// the source it is filled from.
+class TextureContainer : public cTextureListLink
+{
+public:
+    TextureContainer(const char* name, std::uint32_t stage);
+    ~TextureContainer() override;
+
+    void SetSource(const std::uint32_t* pixels, std::uint32_t width, std::uint32_t height, bool hasAlpha);
+    // Makes the surface on the device and fills it from the source.
+    HRESULT Restore(Platform::IRenderDevice* device);
+    HRESULT CopyRGBADataToSurface();
+    void ReleaseSurface() override;
+
+    const char* GetName() const { return m_strName; }
+    std::uint32_t GetWidth() const { return m_dwWidth; }
+    std::uint32_t GetHeight() const { return m_dwHeight; }
+    // Image size over texture size: the part of the texture the image covers.
+    float GetUScale() const { return m_fUScale; }
+    float GetVScale() const { return m_fVScale; }
+    const std::shared_ptr<Platform::IDisplaySurface>& GetSurface() const { return m_pddsSurface; }
+
+private:
+    char m_strName[80];
+    std::uint32_t m_dwWidth = 0;
+    std::uint32_t m_dwHeight = 0;
+    std::uint32_t m_dwStage;
+    bool m_bHasAlpha = false;
+    bool m_bForceOpaque = false;  // an image without alpha in an alpha format
+    float m_fUScale = 1.0f;
+    float m_fVScale = 1.0f;
+    std::shared_ptr<Platform::IDisplaySurface> m_pddsSurface;
+    const std::uint32_t* m_pRGBAData = nullptr;
+};
+
+// Logs the size of every texture surface against its image: plain, or as CSV rows.
+void DumpTextureStatistics(bool csv);
+
 class Image
 {
 public:
@@ -31,6 +74,8 @@ public:
     // The pixels changed; the texture is filled again when next used.
     void MarkTextureDirty() { m_textureDirty = true; }
     bool IsTextureDirty() const { return m_textureDirty; }
+    // The texture on the display's render device, made and filled on demand; main thread only.
+    TextureContainer* GetTexture();
 
     // Derived images, owned by the caller, without texture.
     std::unique_ptr<Image> Rotate(float degrees) const;
@@ -48,6 +93,7 @@ private:
     int m_height;
     bool m_hasAlpha;
     bool m_alphaIsBinary;
+    std::unique_ptr<TextureContainer> m_texture;
     bool m_textureDirty = false;
 };
 

@@ -5,6 +5,7 @@
 #include "Platform/InstanceLock.h"
 #include "Platform/VirtualKeys.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -383,7 +384,7 @@ HWND CreateWindow(const std::string& className, const std::string& title, std::u
     system.windows[ToValue(window)] = {className, windowClass.procedure, sdl};
 
     int screenWidth = 0, screenHeight = 0;
-    GetScreenSize(&screenWidth, &screenHeight);
+    GetScreenSize(nullptr, &screenWidth, &screenHeight);
     MINMAXINFO limits{};
     limits.ptMinTrackSize = {1, 1};
     limits.ptMaxTrackSize = {screenWidth, screenHeight};
@@ -495,6 +496,47 @@ void GetClientSize(HWND window, int* width, int* height)
     *width = *height = 0;
     if (sWindowRecord* record = Find(window))
         SDL_GetWindowSize(record->sdl, width, height);
+}
+
+sScreenRect GetClientRectOnScreen(HWND window)
+{
+    sWindowRecord* record = Find(window);
+    if (!record)
+        return {};
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(record->sdl, &x, &y);
+    SDL_GetWindowSize(record->sdl, &width, &height);
+    return {x, y, x + width, y + height};
+}
+
+sScreenRect GetWindowRect(HWND window)
+{
+    sScreenRect rect = GetClientRectOnScreen(window);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (sWindowRecord* record = Find(window); record && SDL_GetWindowBordersSize(record->sdl, &top, &left, &bottom, &right) == 0)
+        rect = {rect.left - left, rect.top - top, rect.right + right, rect.bottom + bottom};
+    return rect;
+}
+
+void SetWindowRect(HWND window, const sScreenRect& rect)
+{
+    sWindowRecord* record = Find(window);
+    if (!record)
+        return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(record->sdl, &top, &left, &bottom, &right);
+    SDL_SetWindowPosition(record->sdl, rect.left + left, rect.top + top);
+    SDL_SetWindowSize(record->sdl, rect.Width() - left - right, rect.Height() - top - bottom);
+    ShowWindow(window, SW_SHOW);
+}
+
+void SetWindowFramed(HWND window, bool framed)
+{
+    sWindowRecord* record = Find(window);
+    if (!record)
+        return;
+    SDL_SetWindowBordered(record->sdl, framed ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(record->sdl, framed ? SDL_TRUE : SDL_FALSE);
 }
 
 SDL_Window* GetSdlWindow(HWND window)
@@ -700,13 +742,15 @@ void DestroyIcon(HICON icon)
 }
 
 // --- the screen ------------------------------------------------------------------------------------------
-void GetScreenSize(int* width, int* height)
+void GetScreenSize(HWND window, int* width, int* height)
 {
     *width = *height = 0;
     if (!StartVideo())
         return;
+    sWindowRecord* record = Find(window);
+    const int display = record ? std::max(0, SDL_GetWindowDisplayIndex(record->sdl)) : 0;
     SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+    if (SDL_GetDesktopDisplayMode(display, &mode) == 0) {
         *width = mode.w;
         *height = mode.h;
     }

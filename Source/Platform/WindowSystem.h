@@ -6,6 +6,7 @@
 // events, mouse moves merged into the latest position), then one paint per window that was exposed.
 // Everything here runs on the main thread.
 
+#include "Platform/DisplayWindow.h"
 #include "Platform/WindowMessages.h"
 
 #include <SDL.h>
@@ -15,6 +16,8 @@
 
 namespace Platform
 {
+using sScreenRect = sDisplayRect;  // by its edges, right and bottom exclusive
+
 // --- classes and windows ---------------------------------------------------------------------------------
 struct sWindowClass
 {
@@ -49,6 +52,13 @@ bool IsWindowVisible(HWND window);
 std::string GetClassName(HWND window);
 // Client size in pixels; zero for a window that is gone.
 void GetClientSize(HWND window, int* width, int* height);
+// The client area and the whole window with its frame, in screen coordinates.
+sScreenRect GetClientRectOnScreen(HWND window);
+sScreenRect GetWindowRect(HWND window);
+// Moves and sizes the whole window (frame included) and shows it.
+void SetWindowRect(HWND window, const sScreenRect& rect);
+// A framed window has its caption and sizing frame; an unframed one is a bare popup (full screen).
+void SetWindowFramed(HWND window, bool framed);
 SDL_Window* GetSdlWindow(HWND window);
 std::uint32_t GetSdlWindowId(HWND window);
 
@@ -115,16 +125,10 @@ HICON CreateIcon(int width, int height, const std::uint32_t* pixels);
 void DestroyIcon(HICON icon);
 
 // --- the screen ------------------------------------------------------------------------------------------
-struct sScreenRect
-{
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
 
-// Size of the primary screen; the work area is the part not taken by panels and task bars.
-void GetScreenSize(int* width, int* height);
+// Size of the screen the window is on (the primary screen for none); the work area is the part of the
+// primary screen not taken by panels and task bars.
+void GetScreenSize(HWND window, int* width, int* height);
 sScreenRect GetWorkArea();
 // The frame a window adds around its client area: here the window manager draws it outside our size.
 constexpr int kSizingFrameWidth = 0;

@@ -1,6 +1,7 @@
 #include "Engine/AppMode.h"
 
 #include "Engine/FrameServices.h"
+#include "Graphics/d3dtextr.h"
 #include "Objects/ObjectDB.h"
 
 #include <gtest/gtest.h>
@@ -258,5 +259,30 @@ TEST_F(AppModeStackTest, TheProgramsStackIsReachedThroughTheFreeFunctions)
     ExitAllAppModes();
     EXPECT_EQ(GetCurrentAppMode(), nullptr);
     EXPECT_EQ(UpdateAppModes(0.0f), 1);
+}
+
+class cProbeTexture : public cTextureListLink
+{
+public:
+    ~cProbeTexture() override { Unlink(); }
+    void ReleaseSurface() override { ++released; }
+    int released = 0;
+};
+
+TEST(AppModeTexturesTest, EveryModeChangeReleasesTheEnginesTextureSurfaces)
+{
+    Calls calls;
+    cRecordingMode a{"A", calls}, b{"B", calls};
+    cProbeTexture texture;
+    cAppModeStack stack;
+    stack.Request(MODE_TRANSITION_REPLACE, &a);
+    stack.Update(0.0f);
+    stack.Request(MODE_TRANSITION_PUSH, &b);
+    stack.Update(0.0f);
+    stack.RequestPrevious();
+    stack.Update(0.0f);
+    EXPECT_EQ(texture.released, 3);
+    stack.Update(0.0f);  // no change, no release
+    EXPECT_EQ(texture.released, 3);
 }
 }

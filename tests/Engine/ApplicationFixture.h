@@ -135,7 +135,7 @@ public:
     int draws = 0;
 };
 
-class cTestWindow : public Window
+class cTestMainWindow : public Window
 {
 public:
     int GetWidth() override { return width; }
@@ -191,7 +191,7 @@ class cTestApplication : public Application
 public:
     Window* CreateMainWindow() override
     {
-        window = new cTestWindow;
+        window = new cTestMainWindow;
         window->width = windowWidth;
         window->height = windowHeight;
         return window;
@@ -216,7 +216,7 @@ public:
         m_dt = 0.0f;
     }
 
-    cTestWindow* window = nullptr;
+    cTestMainWindow* window = nullptr;
     int windowWidth = 800;
     int windowHeight = 600;
     bool allowClose = true;

@@ -1,6 +1,7 @@
 #include "Engine/ApplicationFixture.h"
 
 #include "Engine/EngineError.h"
+#include "Platform/DisplayResultCodes.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/Paths.h"
 
@@ -9,14 +10,6 @@
 
 namespace
 {
-constexpr HRESULT kNoExclusiveMode = MakeResult(0x887600E1u);
-constexpr HRESULT kExclusiveModeAlreadySet = MakeResult(0x88760245u);
-constexpr HRESULT kWrongMode = MakeResult(0x8876024Bu);
-constexpr HRESULT kInvalidRect = MakeResult(0x88760096u);
-constexpr HRESULT kSurfaceLost = MakeResult(0x887601C2u);
-constexpr HRESULT kCantCreateDc = MakeResult(0x88760249u);
-constexpr HRESULT kNoPaletteAttached = MakeResult(0x8876023Cu);
-
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 
@@ -187,7 +180,7 @@ TEST_F(ApplicationTest, TwoFailuresIn3DThen2DReachTheCaller)
 
 TEST_F(ApplicationTest, A256ColourScreenIsRefusedAtStartUp)
 {
-    display.setUpFailures = {[] { throw com_error("display", 3, kNoPaletteAttached, "Screen is in 256 color or less mode."); }};
+    display.setUpFailures = {[] { throw com_error("display", 3, DDERR_NOPALETTEATTACHED, "Screen is in 256 color or less mode."); }};
     Start();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Zarun");
@@ -200,7 +193,7 @@ TEST_F(ApplicationTest, A256ColourScreenIsRefusedAtStartUp)
 
 TEST_F(ApplicationTest, A256ColourScreenIn2DGoesToTheEntryPoint)
 {
-    display.setUpFailures = {[] { throw com_error("display", 3, kNoPaletteAttached, "Screen is in 256 color or less mode."); }};
+    display.setUpFailures = {[] { throw com_error("display", 3, DDERR_NOPALETTEATTACHED, "Screen is in 256 color or less mode."); }};
     MakeApp();
     std::string line = "/no3d";
     EXPECT_THROW(app->Initialize(nullptr, line.data(), SW_SHOWNORMAL), com_error);
@@ -325,9 +318,9 @@ TEST_F(ApplicationTest, CooperativeLevelDecidesWhetherTheFrameIsDrawn)
         std::vector<std::uint32_t> sleeps;
         int setUps;  // display set-ups during the frame
     } cases[] = {
-        {kNoExclusiveMode, S_OK, false, {10}, 0},
-        {kExclusiveModeAlreadySet, S_OK, false, {10}, 0},
-        {kWrongMode, kWrongMode, false, {}, 1},
+        {DDERR_NOEXCLUSIVEMODE, S_OK, false, {10}, 0},
+        {DDERR_EXCLUSIVEMODEALREADYSET, S_OK, false, {10}, 0},
+        {DDERR_WRONGMODE, DDERR_WRONGMODE, false, {}, 1},
         {E_FAIL, E_FAIL, false, {}, 0},
         {S_OK, S_OK, true, {12}, 0},
     };
@@ -356,9 +349,9 @@ TEST_F(ApplicationTest, DrawingResultsAreLoggedRestoredOrReturned)
         int restores;
         bool limited;
     } cases[] = {
-        {kInvalidRect, S_OK, "ProcessNextFrame()/Draw() can't had an invalid rect\n", 0, true},
-        {kSurfaceLost, S_OK, nullptr, 1, true},
-        {kCantCreateDc, S_OK, "ProcessNextFrame()/Draw() can't create dc\n", 0, true},
+        {DDERR_INVALIDRECT, S_OK, "ProcessNextFrame()/Draw() can't had an invalid rect\n", 0, true},
+        {DDERR_SURFACELOST, S_OK, nullptr, 1, true},
+        {DDERR_CANTCREATEDC, S_OK, "ProcessNextFrame()/Draw() can't create dc\n", 0, true},
         {E_OUTOFMEMORY, E_OUTOFMEMORY, nullptr, 0, false},
     };
     Start();

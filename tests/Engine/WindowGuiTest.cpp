@@ -16,12 +16,12 @@ public:
 };
 
 // A window that hands every message on to the GUI after its own handling, as the game's does.
-class cGuiWindow : public cTestWindow
+class cGuiWindow : public cTestMainWindow
 {
 public:
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        const LRESULT result = cTestWindow::HandleMessage(window, message, wParam, lParam);
+        const LRESULT result = cTestMainWindow::HandleMessage(window, message, wParam, lParam);
         HandleGuiMessage(window, message, wParam, lParam);
         return result;
     }

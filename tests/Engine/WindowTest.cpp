@@ -1,6 +1,7 @@
 #include "Engine/ApplicationFixture.h"
 
 #include "Engine/EngineError.h"
+#include "Platform/DisplayResultCodes.h"
 #include "Platform/WindowSystem.h"
 
 namespace
@@ -28,7 +29,7 @@ protected:
         return taken;
     }
 
-    cTestWindow* window = nullptr;
+    cTestMainWindow* window = nullptr;
     HWND hwnd = nullptr;
 };
 
@@ -167,7 +168,7 @@ TEST_F(WindowTest, AFailedToggleIn3DFallsBackTo2D)
 
 TEST_F(WindowTest, The256ColourRefusalPropagatesFromTheToggle)
 {
-    display.setUpFailures = {[] { throw com_error("display", 3, MakeResult(0x8876023Cu), "Screen is in 256 color or less mode."); }};
+    display.setUpFailures = {[] { throw com_error("display", 3, DDERR_NOPALETTEATTACHED, "Screen is in 256 color or less mode."); }};
     EXPECT_THROW(app->SetWindowed(false, true), com_error);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "This application cannot be run in 256 color mode.");

@@ -45,7 +45,8 @@ TEST(FontMetrics, ReadsTheHeaderTheGlyphListAndTheKerningTable)
 TEST(FontMetrics, BadFilesAreRefusedOrKeepWhatWasReadWhole)
 {
     sFontMetrics metrics;
-    for (const char* bad : {"", "0 12 9 0", "0 12 9 0 4 x", "0 12 9 0 4 -1", "0 12 9 0 4 257", "0 -3 9 0 4 0"}) {
+    for (const char* bad : {"", "0 12 9 0", "0 12 9 0 4 x", "0 12 9 0 4 -1", "0 12 9 0 4 257", "0 -3 9 0 4 0",
+                            "0 2000 9 0 4 0", "0 12 -2000 0 4 0", "0 12 9 0 99999999 0"}) {
         std::istringstream in(bad);
         EXPECT_FALSE(ParseFontMetrics(in, metrics)) << bad;
     }
@@ -54,7 +55,7 @@ TEST(FontMetrics, BadFilesAreRefusedOrKeepWhatWasReadWhole)
     const sFontMetrics cutKerning = Parse("0 12 1 2 4 2 a 0 5 b 6 6  1 2 x 4");
     EXPECT_EQ(cutKerning.kerning['a' * 256 + 'b'], 2);
     EXPECT_EQ(cutKerning.kerning['b' * 256 + 'a'], 0);
-    const sFontMetrics negative = Parse("0 12 1 1 4 3 a -1 5 b 6 -6 c 12 3");
+    const sFontMetrics negative = Parse("0 12 1 1 4 4 a -1 5 b 6 -6 d 0 5000 c 12 3");
     ASSERT_EQ(negative.entries.size(), 1u);
     EXPECT_EQ(negative.entries[0].character, 'c');
 }

@@ -1,5 +1,6 @@
 #include "Graphics/Graphics2d.h"
 
+#include "Graphics/DrawingTestSupport.h"
 #include "Graphics/ImageManager.h"
 #include "Platform/MessageBox.h"
 #include "Util/InternedName.h"
@@ -14,13 +15,6 @@ using namespace Graphics2d;
 
 namespace
 {
-std::unique_ptr<Image> Filled(int width, int height, std::uint32_t pixel, bool hasAlpha = false)
-{
-    std::unique_ptr<std::uint32_t[]> pixels(new std::uint32_t[std::size_t(width) * height]);
-    std::fill(pixels.get(), pixels.get() + std::size_t(width) * height, pixel);
-    return std::make_unique<Image>("filled", std::move(pixels), width, height, hasAlpha, false);
-}
-
 std::uint32_t At(const Image& image, int x, int y)
 {
     return image.GetPixels()[std::size_t(y) * image.getWidth() + x];
@@ -30,14 +24,6 @@ int CountNot(const Image& image, std::uint32_t value)
 {
     return int(std::count_if(image.GetPixels(), image.GetPixels() + std::size_t(image.getWidth()) * image.getHeight(),
                              [value](std::uint32_t p) { return p != value; }));
-}
-
-sDrawParams Colour(float r, float g, float b, float a, int flags = DRAW_ALPHA_BLEND)
-{
-    sDrawParams params;
-    params.color = {r, g, b, a};
-    params.flags = flags;
-    return params;
 }
 
 struct sCanvasDeleter
@@ -90,24 +76,6 @@ private:
     bool m_text;
     int m_result;
     sRect m_bounds{0, 0, 100, 100};
-};
-
-// Glyph i of a strip lies at x = 10 * i, 8 wide; the advance is 9 plus the next character's low bit.
-class cStripFont : public IGlyphFont
-{
-public:
-    explicit cStripFont(Image* image) : m_image(image) {}
-    Image* GetGlyphImage() override { return m_image; }
-    void GetGlyph(unsigned char character, sGlyph& glyph) override
-    {
-        requested.push_back(character);
-        glyph = {m_image, (character % 4) * 10, 0, 8, 6};
-    }
-    int GetAdvance(unsigned char, unsigned char next) override { return 9 + (next & 1); }
-    std::vector<unsigned char> requested;
-
-private:
-    Image* m_image;
 };
 
 TEST(Graphics2d, ColourPackingAndBlending)

@@ -1,9 +1,5 @@
-// The variants' sprites look their models up by name; until the engine's model registry is linked in
-// (its definition takes precedence over this weak one), no model is found and the sprites draw nothing.
+// The variants' sprites look their models up by name. Until the engine's model registry is linked in (its
+// definitions take precedence over these weak ones), the object tests' small registry stands in: only the
+// models a test registers are found.
 
-#include "Gui/GraphicsModel.h"
-
-__attribute__((weak)) IGraphicsModel* GetGraphicsModel(const char*)
-{
-    return nullptr;
-}
+#include "Objects/ModelRegistryStandIn.cpp"
