@@ -7,7 +7,7 @@
 #include "Fonts/FontManager.h"
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/IZarunGameRenderer.h"
-#include "Game/Presentation/PictureFactory.h"
+#include "Game/Presentation/ImageFactory.h"
 #include "Game/Rules/IZarunGame.h"
 #include "Game/Rules/LevelState.h"
 #include "Graphics/Graphics2d.h"

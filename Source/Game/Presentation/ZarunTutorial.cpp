@@ -10,7 +10,7 @@
 #include "Game/Presentation/IZarunGameRenderer.h"
 #include "Game/Presentation/InfoPanels.h"
 #include "Game/Presentation/MessageManager.h"
-#include "Game/Presentation/PictureFactory.h"
+#include "Game/Presentation/ImageFactory.h"
 #include "Game/Presentation/ZarunPortrayal.h"
 #include "Game/Rules/EventHandlerRecord.h"
 #include "Game/Rules/GameEvent.h"
