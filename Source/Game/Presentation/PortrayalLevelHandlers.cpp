@@ -14,9 +14,9 @@
 #include "Game/Presentation/IZarunSound.h"
 #include "Game/Presentation/InfoPanels.h"
 #include "Game/Presentation/MessageManager.h"
+#include "Game/Presentation/MiningBar.h"
 #include "Game/Presentation/PortrayalGeometry.h"
 #include "Game/Presentation/PortrayalHandlers.h"
-#include "Game/Presentation/StreetWalkers.h"
 #include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Game/Rules/GameEvent.h"
 #include "Game/Rules/GameProgress.h"
@@ -422,8 +422,7 @@ int PortrayalHandler_BeginLevel(const sGameEvent*)
 
     ShowItemSprites(*game);
     ShowAdvisorTexts(*game);
-    if (CreateTechMessageSink != nullptr)
-        CreateTechMessageSink();
+    CreateTechMessageSink();
     ShowTitleLetters(*game);
     ShowGlyphStones(*game);
     if (game->GetVariantName() == g_bonusLevel.name)

@@ -147,8 +147,7 @@ int cZarunPortrayal::SetRenderer(IZarunGameRenderer* renderer)
 int cZarunPortrayal::Update(float dt)
 {
     BeginMinionFrame(dt);
-    if (UpdateStreetWalkers != nullptr)
-        UpdateStreetWalkers(dt);
+    UpdateStreetWalkers(dt);
     EaseZoom(dt);
     if (m_game != nullptr && m_events != nullptr && !m_game->IsPaused())
         ReadEvents();
