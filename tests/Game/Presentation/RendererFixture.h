@@ -67,6 +67,7 @@ protected:
         globals.sound = &sound;
         globals.portrayal = &portrayal;
         stats.reset(CreateZarunStats());
+        stats->Clear();  // the tables outlive the service
         globals.stats = stats.get();
         InitGraphicsModels();
         InitGraphicsFonts();
