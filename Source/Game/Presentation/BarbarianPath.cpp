@@ -5,6 +5,7 @@
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/PortrayalGeometry.h"
 #include "Game/Presentation/PortrayalHandlers.h"
+#include "Game/Presentation/StreetWalkers.h"
 #include "Game/Presentation/ZarunPortrayal.h"
 #include "Game/Rules/GameEvent.h"
 #include "Game/Rules/GameProgress.h"
@@ -46,14 +47,8 @@ void ShowBarbarianPath()
 int CreateBarbarianPathMarker(const sPointList32& path, int k)
 {
     const sVector2 start = GetCellCenter(path.points[0].x, path.points[0].y);
-    sSpriteDesc desc;
-    desc.flags = SPRITE_DESC_POSITION | SPRITE_DESC_MODEL_NAME | SPRITE_DESC_STATE | SPRITE_DESC_LIFETIME;
-    desc.x = start.x;
-    desc.y = start.y;
-    desc.modelName = kMarkerModel;
-    desc.state.scaleX = kMarkerScale;
-    desc.state.scaleY = kMarkerScale;
-    desc.state.depth = kMarkerDepth;
+    sSpriteDesc desc = ModelSpriteDesc(start.x, start.y, kMarkerModel, kMarkerScale, kMarkerDepth);
+    desc.flags |= SPRITE_DESC_LIFETIME;
     desc.lifetime = kMarkerFade;
     IObject* marker = CreateSprite(&desc);
     if (marker == nullptr)

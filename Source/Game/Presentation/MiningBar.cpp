@@ -8,6 +8,7 @@
 #include "Game/Presentation/IZarunGameRenderer.h"
 #include "Game/Presentation/PortrayalGeometry.h"
 #include "Game/Presentation/PortrayalHandlers.h"
+#include "Game/Presentation/StreetWalkers.h"
 #include "Game/Presentation/TechSprites.h"
 #include "Game/Presentation/ZarunPortrayal.h"
 #include "Game/Rules/GameEvent.h"
@@ -179,12 +180,8 @@ void CreateRubble(const sFloatRect& rect, int count)
         const float x = count == 1 ? rect.x : rect.x + static_cast<float>(i) / static_cast<float>(count - 1) * rect.width;
         const float y = rect.y + (0.8f * NextPortrayalRandom() + 0.1f) * rect.height;
         std::snprintf(model, sizeof(model), "rubble_0%d", 1 + RandomIndex(NextPortrayalRandom(), 3));
-        sSpriteDesc desc;
-        desc.flags = SPRITE_DESC_POSITION | SPRITE_DESC_MODEL_NAME | SPRITE_DESC_STATE;
-        desc.x = x;
-        desc.y = y;
-        desc.modelName = InternName(model);
-        desc.state.depth = kBarDepth + static_cast<float>(RandomIndex(NextPortrayalRandom(), 3));
+        const float depth = kBarDepth + static_cast<float>(RandomIndex(NextPortrayalRandom(), 3));
+        sSpriteDesc desc = ModelSpriteDesc(x, y, InternName(model), 1.0f, depth);
         if (IObject* rubble = CreateSprite(&desc)) {
             rubble->AddAgent(new cRubbleAgent());
             CommitSprite(rubble);
@@ -221,12 +218,7 @@ int cRubbleAgent::Update(IObject* object, float dt)
 int CreateMiner(const sVector2& point, int kind)
 {
     const int k = kind == FOREMAN ? FOREMAN : MINER;
-    sSpriteDesc desc;
-    desc.flags = SPRITE_DESC_POSITION | SPRITE_DESC_MODEL_NAME | SPRITE_DESC_STATE;
-    desc.x = point.x;
-    desc.y = point.y;
-    desc.modelName = kMinerModels[k][0];
-    desc.state.depth = kBarDepth;
+    sSpriteDesc desc = ModelSpriteDesc(point.x, point.y, kMinerModels[k][0], 1.0f, kBarDepth);
     IObject* miner = CreateSprite(&desc);
     if (miner == nullptr)
         return 0;

@@ -43,6 +43,19 @@ sPoint Plus(sPoint a, sPoint b)
 
 int cStreetWalkerAgent::s_liveCount = 0;
 
+sSpriteDesc ModelSpriteDesc(float x, float y, const char* modelName, float scale, float depth)
+{
+    sSpriteDesc desc;
+    desc.flags = SPRITE_DESC_POSITION | SPRITE_DESC_MODEL_NAME | SPRITE_DESC_STATE;
+    desc.x = x;
+    desc.y = y;
+    desc.modelName = modelName;
+    desc.state.scaleX = scale;
+    desc.state.scaleY = scale;
+    desc.state.depth = depth;
+    return desc;
+}
+
 void UpdateStreetWalkers(float dt)
 {
     const IZarunGame* game = GetGame();
@@ -107,14 +120,7 @@ int CreateStreetWalker(sPoint cell)
     if (cStreetWalkerAgent::LiveCount() >= kMaxStreetWalkers)
         return 0;
     const sVector2 centre = GetCellCenter(cell.x, cell.y);
-    sSpriteDesc desc;
-    desc.flags = SPRITE_DESC_POSITION | SPRITE_DESC_MODEL_NAME | SPRITE_DESC_STATE;
-    desc.x = centre.x;
-    desc.y = centre.y;
-    desc.modelName = kWalkerModel;
-    desc.state.scaleX = kWalkerScale;
-    desc.state.scaleY = kWalkerScale;
-    desc.state.depth = kWalkerDepth;
+    sSpriteDesc desc = ModelSpriteDesc(centre.x, centre.y, kWalkerModel, kWalkerScale, kWalkerDepth);
     IObject* walker = CreateSprite(&desc);
     if (walker == nullptr)
         return 0;

@@ -3,12 +3,16 @@
 // explores. The portrayal's pump drives them, and the barbarian path while troops gather, every frame.
 
 #include "Objects/ObjectAgent.h"
+#include "Objects/SpriteObject.h"
 #include "Util/Geometry.h"
 
 class IZarunGame;
 class IZarunGameRenderer;
 
 constexpr int kMaxStreetWalkers = 100;
+
+// The descriptor of an ambient sprite: a model at a point, at a scale and depth.
+sSpriteDesc ModelSpriteDesc(float x, float y, const char* modelName, float scale, float depth);
 
 // Every frame, from the portrayal's update: walkers every half second while exploring, the barbarian
 // path every 0.2 s while troops gather.

@@ -7,6 +7,7 @@
 #include "Game/Presentation/IZarunTutorial.h"
 #include "Game/Presentation/PortrayalGeometry.h"
 #include "Game/Presentation/PortrayalHandlers.h"
+#include "Game/Presentation/StreetWalkers.h"
 #include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Game/Presentation/ZarunPortrayal.h"
 #include "Game/Rules/Battle.h"
@@ -53,15 +54,7 @@ const sInternedName kBarbarianKing{"BarbarianKing"};
 
 sSpriteDesc TechSpriteDesc(int key, float x, float y, float scale, float depth)
 {
-    sSpriteDesc desc;
-    desc.flags = SPRITE_DESC_POSITION | SPRITE_DESC_MODEL_NAME | SPRITE_DESC_STATE;
-    desc.x = x;
-    desc.y = y;
-    desc.modelName = GetTechSpriteModelName(key);
-    desc.state.scaleX = scale;
-    desc.state.scaleY = scale;
-    desc.state.depth = depth;
-    return desc;
+    return ModelSpriteDesc(x, y, GetTechSpriteModelName(key), scale, depth);
 }
 
 bool HasTech(int bits, int tech)

@@ -220,8 +220,8 @@ private:
     void DrawTileImageAt(const sTileImageRecord& record, const sFloatRect& cell);
     void DrawRecordStretched(const sTileImageRecord& record, const sFloatRect& rect, const sFloatRect* source);
     void DrawTextAt(const char* fontName, const char* text, float x, float y, const sColorARGB& color, int flags);
-    float MeasureTextWidth(const char* fontName, const char* text);
-    float MeasureTextHeight(const char* fontName, const char* text);
+    // Width and height; zero without the font.
+    sVector2 MeasureText(const char* fontName, const char* text);
 
     // --- layers
     void DrawMapLayer();
