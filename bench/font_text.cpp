@@ -1,12 +1,13 @@
-// Measuring and drawing a 60-character line in a proportional kerned font. Goal: under 1% of a 60 Hz
-// frame (0.17 ms). The target is an 800x600 image canvas, which draws through the same 32-bit blitter
-// path as the 2D screen canvas.
+// Measuring and drawing a 60-character line in a proportional kerned font onto the 2D screen canvas
+// (the display double stands in for the device). Goal: under 1% of a 60 Hz frame (0.17 ms).
 
 #include "Fonts/FontManager.h"
+#include "Graphics/Graphics.h"
 #include "Graphics/Graphics2d.h"
 #include "Graphics/ImageManager.h"
 #include "Gui/GameShell.h"
 #include "Gui/GraphicsModel.h"
+#include "Platform/DisplayDriverDouble.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,59 @@ struct sBenchFont
     std::unique_ptr<Font> font;
 };
 
+// An 800x600 window that exists only here, and a host that asks for the 2D screen.
+class cBenchWindow : public Platform::IDisplayWindow
+{
+public:
+    SDL_Window* GetSdlWindow() const override { return nullptr; }
+    int GetLogicalWidth() const override { return 800; }
+    int GetLogicalHeight() const override { return 600; }
+    Platform::sDisplayRect GetClientRectOnScreen() const override { return {0, 0, 800, 600}; }
+    Platform::sDisplayRect GetWindowRect() const override { return {0, 0, 800, 600}; }
+    void SetWindowRect(const Platform::sDisplayRect&) override {}
+    void SetFrame(Platform::eWindowFrame) override {}
+    int GetScreenWidth() const override { return 1280; }
+    int GetScreenHeight() const override { return 1024; }
+    bool IsMinimized() const override { return false; }
+    void PostDestroy() override {}
+};
+
+class cBenchHost : public Graphics::IDisplayHost
+{
+public:
+    Platform::IDisplayWindow* GetDisplayWindow() override { return &m_window; }
+    bool IsWindowed() override { return true; }
+    bool IsNo3D() override { return true; }
+    float GetFramesPerSecond() override { return 60.0f; }
+
+private:
+    cBenchWindow m_window;
+};
+
+// The 2D screen for the length of a benchmark.
+class cScreen2d
+{
+public:
+    cScreen2d()
+    {
+        Platform::SetDisplayBackend(&m_backend);
+        Graphics::setDisplayHost(&m_host);
+        Graphics::initScreenBuffer();
+    }
+    ~cScreen2d()
+    {
+        Graphics::shutdown();
+        Graphics::setDisplayHost(nullptr);
+        Platform::SetDisplayBackend(nullptr);
+    }
+    cScreen2d(const cScreen2d&) = delete;
+    cScreen2d& operator=(const cScreen2d&) = delete;
+
+private:
+    Platform::cDisplayDouble m_backend;
+    cBenchHost m_host;
+};
+
 sBenchFont& BenchFont()
 {
     static sBenchFont font;
@@ -82,9 +136,9 @@ BENCHMARK(BM_MeasureLine);
 void BM_DrawLine(benchmark::State& state)
 {
     cGraphicsFontBase font(BenchFont().font.get());
-    Image screen("screen", 800, 600);
+    const cScreen2d screen;
     Graphics2d::sDrawState target;
-    target.canvas = Graphics2d::CreateImageCanvas(&screen);
+    target.canvas = Graphics2d::GetScreenCanvas2d();
     Graphics2d::MakeDefaultDrawParams(target.params);
     Graphics2d::PushDrawState(target);
     const sGraphicsModelState modelState;
@@ -93,7 +147,6 @@ void BM_DrawLine(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     Graphics2d::PopDrawState();
-    Graphics2d::DeleteCanvas(target.canvas);
 }
 BENCHMARK(BM_DrawLine);
 }

@@ -3,11 +3,11 @@
 #include "Engine/Application.h"
 #include "Engine/Window.h"
 #include "Graphics/Graphics.h"
+#include "Graphics/ImageManager.h"
 #include "Graphics/d3dtextr.h"
+#include "Objects/Sprite.h"
 #include "Platform/WindowSystemDisplay.h"
 #include "Sound/Sound.h"
-
-#include <stdexcept>
 
 namespace
 {
@@ -47,13 +47,22 @@ private:
     Platform::cSystemDisplayWindow m_window;
 };
 
-// The texture list. Its statistics are written by the images' own code, which is not part of the
-// engine yet: F7 and F9 write nothing until then.
+// The texture list; its statistics go to the log.
 class cEngineTextures : public IFrameTextures
 {
 public:
     void InvalidateAll() override { InvalidateAllTextures(); }
-    void DumpStatistics(bool) override {}
+    void DumpStatistics(bool csv) override { DumpTextureStatistics(csv); }
+};
+
+// The engine's own sprites. The cursor is never given goals, so its goal update has nothing to run.
+class cEngineCursorSprite : public IFrameCursorSprite
+{
+public:
+    void SetVisible(Sprite* sprite, bool visible) override { sprite->SetVisible(visible); }
+    void SetPosition(Sprite* sprite, float x, float y) override { sprite->SetPosition(x, y); }
+    void UpdateGoals(Sprite*, float) override {}
+    void Draw(Sprite* sprite) override { sprite->Draw(); }
 };
 
 // The engine's sound layer. A driver that cannot be opened leaves the layer silent, which the program
@@ -74,6 +83,7 @@ public:
 cEngineDisplay g_engineDisplay;
 cEngineSound g_engineSound;
 cEngineTextures g_engineTextures;
+cEngineCursorSprite g_engineCursorSprite;
 
 IFrameDisplay* g_display = nullptr;
 IFrameSound* g_sound = nullptr;
@@ -87,11 +97,5 @@ IFrameSound& GetFrameSound() { return g_sound ? *g_sound : g_engineSound; }
 void SetFrameSound(IFrameSound* sound) { g_sound = sound; }
 IFrameTextures& GetFrameTextures() { return g_textures ? *g_textures : g_engineTextures; }
 void SetFrameTextures(IFrameTextures* textures) { g_textures = textures; }
-IFrameCursorSprite& GetFrameCursorSprite()
-{
-    // The engine has no sprite class of its own yet; a program that sets a cursor sprite installs these.
-    if (!g_cursorSprite)
-        throw std::logic_error("No cursor sprite operations are connected to the application frame.");
-    return *g_cursorSprite;
-}
+IFrameCursorSprite& GetFrameCursorSprite() { return g_cursorSprite ? *g_cursorSprite : g_engineCursorSprite; }
 void SetFrameCursorSprite(IFrameCursorSprite* cursorSprite) { g_cursorSprite = cursorSprite; }

@@ -62,8 +62,7 @@ public:
     virtual void Draw(Sprite* sprite) = 0;
 };
 
-// The services in use; a test installs its own (null restores the engine's). The cursor sprite has no
-// engine default yet: whoever sets a cursor sprite installs its operations.
+// The services in use; a test installs its own (null restores the engine's).
 IFrameDisplay& GetFrameDisplay();
 void SetFrameDisplay(IFrameDisplay* display);
 IFrameSound& GetFrameSound();

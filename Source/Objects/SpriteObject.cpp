@@ -1,5 +1,6 @@
 #include "Objects/SpriteObject.h"
 
+#include "Gui/ImageModels.h"
 #include "Objects/ObjectDB.h"
 #include "Objects/ObjectPosition.h"
 #include "Objects/ObjectRender.h"
@@ -108,4 +109,10 @@ const char* GetEphemeralAgentName()
 {
     static const char* const name = InternName("Ephemeral");
     return name;
+}
+
+void PreloadSpriteModels()
+{
+    for (const char* prefix : {"zap", "bang", "smoke", "miner_dig"})
+        LoadSpriteModel(prefix);
 }

@@ -62,3 +62,7 @@ private:
 // Sets a new ephemeral agent under "Ephemeral", replacing an earlier one.
 void AddEphemeralAgent(IObject* object, float lifetime);
 const char* GetEphemeralAgentName();
+
+// Registers the frame-list models of the game's effects: "zap", "bang", "smoke" and "miner_dig". Whether an
+// effect loops is decided where it is drawn (MODEL_PLAY_ONCE of its state).
+void PreloadSpriteModels();

@@ -183,7 +183,7 @@ TEST_F(FontLoadingTest, GlyphsOutsideTheStripOrTooWideForAnImageAreRefused)
     EXPECT_EQ(glyph.width, 5);
     EXPECT_NE(m_log.Take().find("Font spill lists glyphs outside its image."), std::string::npos);
 
-    WriteFont("huge", {1100}, 2);
+    WriteFont("huge", {520, 520}, 520);  // two rows of 522 pixels are more than 1024
     FontHandle huge("huge");
     ASSERT_NE(huge.GetFont(), nullptr);
     EXPECT_EQ(huge.GetFont()->GetGlyphImage(), nullptr);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Presentation/MessageManager.h"
-#include "Game/Presentation/PictureFactory.h"
+#include "Game/Presentation/ImageFactory.h"
 #include "Graphics/ImageManager.h"
 #include "Gui/RecordingCanvas.h"
 #include "PresentationFixture.h"

@@ -8,7 +8,7 @@
 #include "Engine/ResourceManager.h"
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/AnimationTasks.h"
-#include "Game/Presentation/PictureFactory.h"
+#include "Game/Presentation/ImageFactory.h"
 #include "Game/Presentation/ShellServices.h"
 #include "Game/Presentation/ZarunPortrayal.h"
 #include "Graphics/ImageManager.h"
