@@ -203,8 +203,8 @@ TEST_F(TurnPlagueTest, TheLevelSpriteAttributeChoosesTheVermin)
     cFakeModel fly("plague_fly", 8.0f, 8.0f);
     cFakeModel frog("plague_frog", 8.0f, 8.0f);
     InitGraphicsModels();
-    RegisterGraphicsModel(&fly);
-    RegisterGraphicsModel(&frog);
+    ASSERT_EQ(RegisterGraphicsModel(&fly), 0);
+    ASSERT_EQ(RegisterGraphicsModel(&frog), 0);
     // The sprites and the registry give their references back before the models go.
     struct sModelsInUse
     {
