@@ -58,8 +58,6 @@ private:
     fs::path m_file;
 };
 
-const sButtonPanelLayout kBareLayout = {"no_such_back", false, {}, 0, nullptr, nullptr, false, {}, 0.0f, 0.0f};
-
 class HighScoresTest : public ShellFixture
 {
 protected:
