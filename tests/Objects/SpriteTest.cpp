@@ -48,7 +48,12 @@ TEST(ImageSpriteTest, HotSpotFollowsTheAlignmentOfEachAxis)
     {
         int alignment;
         float x, y;
-    } cases[] = {{SPRITE_ALIGN_START, 0.0f, 0.0f}, {SPRITE_ALIGN_CENTRE, 15.0f, 10.5f}, {SPRITE_ALIGN_END, 30.0f, 21.0f}, {7, 0.0f, 0.0f}};
+    } cases[] = {
+        {SPRITE_ALIGN_START, 0.0f, 0.0f},
+        {SPRITE_ALIGN_CENTRE, 15.0f, 10.5f},
+        {SPRITE_ALIGN_END, 30.0f, 21.0f},
+        {7, 0.0f, 0.0f},
+    };
     for (const auto& c : cases) {
         sprite.SetAlignment(c.alignment, c.alignment);
         EXPECT_FLOAT_EQ(sprite.GetHotSpotX(), c.x) << c.alignment;

@@ -141,13 +141,6 @@ std::string Formatted(const char* format, const char* text, int number = 0)
     return buffer;
 }
 
-std::string LineOf(const std::string& text, const sWrappedText& lines, std::size_t i)
-{
-    std::string line = text.substr(static_cast<std::size_t>(lines.offsets[i]),
-                                   static_cast<std::size_t>(lines.offsets[i + 1] - lines.offsets[i]));
-    line.erase(line.find_last_not_of(" \t\n\v\f\r") + 1);
-    return line;
-}
 } // namespace
 
 cInfoPanel::cInfoPanel()
@@ -370,7 +363,7 @@ int cInfoPanel::Draw()
     sGraphicsModelState black;
     black.color = {1.0f, 0.0f, 0.0f, 0.0f};
     for (std::size_t i = 0; i < count; ++i, lineY += lineHeight)
-        font->DrawText(LineOf(m_panelText, m_lines, i).c_str(), textX, lineY, &black, 0);
+        font->DrawText(WrappedLineText(m_panelText, m_lines, i).c_str(), textX, lineY, &black, 0);
     return 0;
 }
 

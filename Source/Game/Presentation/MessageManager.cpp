@@ -70,14 +70,6 @@ int CurrentPhase()
     return game ? game->GetLevelState()->phase : PHASE_LEVEL_START;
 }
 
-// Line i of a wrapped text without its trailing white space.
-std::string WrappedLine(const std::string& text, const sWrappedText& lines, std::size_t i)
-{
-    std::string line = text.substr(static_cast<std::size_t>(lines.offsets[i]),
-                                   static_cast<std::size_t>(lines.offsets[i + 1] - lines.offsets[i]));
-    line.erase(line.find_last_not_of(" \t\n\v\f\r") + 1);
-    return line;
-}
 } // namespace
 
 // --- requests -------------------------------------------------------------------------------------
@@ -112,6 +104,14 @@ void sPopupRequest::SetPicture(const char* name)
 {
     IResourceManager* resources = GetResourceManager();
     picture = resources && name ? resources->GetImage(InternName(name)) : nullptr;
+}
+
+std::string WrappedLineText(const std::string& text, const sWrappedText& lines, std::size_t line)
+{
+    std::string part = text.substr(static_cast<std::size_t>(lines.offsets[line]),
+                                   static_cast<std::size_t>(lines.offsets[line + 1] - lines.offsets[line]));
+    part.erase(part.find_last_not_of(" \t\n\v\f\r") + 1);
+    return part;
 }
 
 // --- text table lookup ------------------------------------------------------------------------------
@@ -319,7 +319,7 @@ void cModalPopup::Layout()
     m_lineCount = std::max(wrapped, PictureLines());
     m_lineModels.clear();
     for (int i = 0; i < wrapped; ++i)
-        m_lineModels.emplace_back(CreateTextModel(m_request.font, WrappedLine(m_text, m_lines, static_cast<std::size_t>(i)).c_str(),
+        m_lineModels.emplace_back(CreateTextModel(m_request.font, WrappedLineText(m_text, m_lines, static_cast<std::size_t>(i)).c_str(),
                                                   kCentredTextFlags, nullptr));
 
     float height = static_cast<float>(m_lineCount * m_lineHeight);

@@ -127,6 +127,9 @@ private:
     std::int32_t m_sequence = 0;
 };
 
+// Line i of a wrapped text, without its trailing white space.
+std::string WrappedLineText(const std::string& text, const sWrappedText& lines, std::size_t line);
+
 // The text tables are looked up without regard to letter case below the program folder; tests point the
 // lookup at a folder of their own (an empty path restores the program folder).
 void SetTextTableRoot(const std::filesystem::path& root);

@@ -66,11 +66,7 @@ int CreateBarbarianKing(int cellX, int cellY)
         cNamedObject old(PortrayalNames().barbarianKing);
         if (old) {
             // The old king leaves once the zoom is back at the whole map.
-            sPortrayalState& state = GetPortrayalState();
-            state.zoomStart = state.zoomCurrent;
-            state.zoomTarget = 1.0f;
-            state.zoomClock = 0.0f;
-            state.zoomDuration = 1.0f;
+            StartZoom(1.0f, 1.0f);
             old->AddTask(new cWaitForZoomTask);
             AddPauseUntilHere(old.Get());
             old->AddTask(CreateSelfDestructTask());

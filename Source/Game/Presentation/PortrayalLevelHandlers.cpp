@@ -14,9 +14,9 @@
 #include "Game/Presentation/IZarunSound.h"
 #include "Game/Presentation/InfoPanels.h"
 #include "Game/Presentation/MessageManager.h"
+#include "Game/Presentation/MiningBar.h"
 #include "Game/Presentation/PortrayalGeometry.h"
 #include "Game/Presentation/PortrayalHandlers.h"
-#include "Game/Presentation/StreetWalkers.h"
 #include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Game/Rules/GameEvent.h"
 #include "Game/Rules/GameProgress.h"
@@ -152,6 +152,19 @@ IGraphicsModel* LetterModel(int n)
     return GetGraphicsModel(Numbered("glowing_letter%02d", n));
 }
 
+// A new sprite of a title letter at its drawn scale.
+IObject* CreateLetterSprite(IGraphicsModel* model, const sVector2& at)
+{
+    sSpriteDesc desc;
+    desc.flags = SPRITE_DESC_POSITION | SPRITE_DESC_MODEL | SPRITE_DESC_STATE;
+    desc.x = at.x;
+    desc.y = at.y;
+    desc.model = model;
+    desc.state.scaleX = desc.state.scaleY = kLetterScale;
+    desc.state.depth = kStandingDepth;
+    return CreateSprite(&desc);
+}
+
 void ShowItemSprites(const IZarunGame& game)
 {
     sPortrayalState& state = GetPortrayalState();
@@ -209,15 +222,7 @@ void ShowTitleLetters(const IZarunGame& game)
         IGraphicsModel* model = LetterModel(n);
         if (model == nullptr)
             continue;
-        const sVector2 centre = LetterCenter(n, model);
-        sSpriteDesc desc;
-        desc.flags = SPRITE_DESC_POSITION | SPRITE_DESC_MODEL | SPRITE_DESC_STATE;
-        desc.x = centre.x;
-        desc.y = centre.y;
-        desc.model = model;
-        desc.state.scaleX = desc.state.scaleY = kLetterScale;
-        desc.state.depth = kStandingDepth;
-        if (IObject* sprite = CreateSprite(&desc))
+        if (IObject* sprite = CreateLetterSprite(model, LetterCenter(n, model)))
             CommitSprite(sprite);
         model->Release();
     }
@@ -422,8 +427,7 @@ int PortrayalHandler_BeginLevel(const sGameEvent*)
 
     ShowItemSprites(*game);
     ShowAdvisorTexts(*game);
-    if (CreateTechMessageSink != nullptr)
-        CreateTechMessageSink();
+    CreateTechMessageSink();
     ShowTitleLetters(*game);
     ShowGlyphStones(*game);
     if (game->GetVariantName() == g_bonusLevel.name)
@@ -547,15 +551,7 @@ void AnimateLetterGain(int n, int x, int y)
     if (model == nullptr)
         return;
     const sVector2 place = LetterCenter(n, model);
-    const sVector2 centre = GetCellCenter(x, y);
-    sSpriteDesc desc;
-    desc.flags = SPRITE_DESC_POSITION | SPRITE_DESC_MODEL | SPRITE_DESC_STATE;
-    desc.x = centre.x;
-    desc.y = centre.y;
-    desc.model = model;
-    desc.state.scaleX = desc.state.scaleY = kLetterScale;
-    desc.state.depth = kStandingDepth;
-    IObject* sprite = CreateSprite(&desc);
+    IObject* sprite = CreateLetterSprite(model, GetCellCenter(x, y));
     model->Release();
     if (sprite == nullptr)
         return;

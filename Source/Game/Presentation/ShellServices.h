@@ -1,6 +1,7 @@
 #pragma once
 // What the presentation asks of the game shell, which defines these functions.
 
+#include <cstdint>
 #include <string>
 
 // The app modes by id (AppModeId, GetAppMode) come with the services record.
@@ -8,7 +9,6 @@
 
 class IAppMode;
 class IButtonPanel;
-struct sHighScoreEntry;
 struct sLevelScoreRecord;
 
 // Shows a cursor of the table; an id the table lacks shows the arrow.
@@ -32,6 +32,19 @@ void ShowPendingStory();
 int SaveGameFile(const char* path);
 // The autosave of the current user and game kind.
 std::string GetCurrentAutosavePath();
+
+// A row of a high-score table; all zero for a missing row.
+struct sHighScoreEntry
+{
+    char name[64] = {};
+    std::int32_t rank = 0;
+    std::int32_t score = 0;
+    bool named = false;  // not marked anonymous
+    std::int32_t gameType = 0;
+    std::int32_t level = 0;
+    std::int32_t glyphs = 0;
+    std::uint32_t time = 0;  // seconds since 1970
+};
 
 // The high-score screen, reached through the services record.
 class IHighScores

@@ -21,25 +21,10 @@ namespace
 using PortrayalHandlerMap = cHashTable<const char*, const sEventHandlerRecord*>;
 
 // Made by the first registration; registrations run during static initialisation.
-PortrayalHandlerMap*& HandlerMap()
+PortrayalHandlerMap& HandlerMap()
 {
-    static PortrayalHandlerMap* map = nullptr;
+    static PortrayalHandlerMap map(16, 16, nullptr);
     return map;
-}
-
-const sEventHandlerRecord* FindHandler(const char* eventName)
-{
-    PortrayalHandlerMap* map = HandlerMap();
-    return map != nullptr ? map->Get(eventName) : nullptr;
-}
-
-void StartZoom(float target, float duration)
-{
-    sPortrayalState& state = GetPortrayalState();
-    state.zoomStart = state.zoomCurrent;
-    state.zoomTarget = target;
-    state.zoomClock = 0.0f;
-    state.zoomDuration = duration;
 }
 
 void EaseZoom(float dt)
@@ -100,16 +85,22 @@ unsigned* GetAnimationSemaphoreClock()
 
 int RegisterPortrayalHandler(const sEventHandlerRecord* record)
 {
-    PortrayalHandlerMap*& map = HandlerMap();
-    if (map == nullptr)
-        map = new PortrayalHandlerMap(16, 16, nullptr);
-    map->Set(record->eventName, record);
+    HandlerMap().Set(record->eventName, record);
     return 0;
 }
 
 int ReturnZero(const sGameEvent*)
 {
     return PORTRAYAL_GO_ON;
+}
+
+void StartZoom(float target, float duration)
+{
+    sPortrayalState& state = GetPortrayalState();
+    state.zoomStart = state.zoomCurrent;
+    state.zoomTarget = target;
+    state.zoomClock = 0.0f;
+    state.zoomDuration = duration;
 }
 
 void StartZoomOut()
@@ -147,8 +138,7 @@ int cZarunPortrayal::SetRenderer(IZarunGameRenderer* renderer)
 int cZarunPortrayal::Update(float dt)
 {
     BeginMinionFrame(dt);
-    if (UpdateStreetWalkers != nullptr)
-        UpdateStreetWalkers(dt);
+    UpdateStreetWalkers(dt);
     EaseZoom(dt);
     if (m_game != nullptr && m_events != nullptr && !m_game->IsPaused())
         ReadEvents();
@@ -162,7 +152,7 @@ void cZarunPortrayal::ReadEvents()
     while (const sGameEvent* event = m_events->Next()) {
         if (sound != nullptr)
             sound->Play(event->name);
-        const sEventHandlerRecord* record = FindHandler(event->name);
+        const sEventHandlerRecord* record = HandlerMap().Get(event->name);
         const int result = record != nullptr ? record->handler(event) : PORTRAYAL_NO_ANIMATION;
         if (result == PORTRAYAL_CONSUMED)
             continue;

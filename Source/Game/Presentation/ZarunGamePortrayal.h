@@ -63,7 +63,9 @@ int RegisterPortrayalHandler(const sEventHandlerRecord* record);
 // The handler that passes its event on with nothing shown.
 int ReturnZero(const sGameEvent* event);
 
-// Zoom out to the whole map over 2 s, or in to twice over 8 s, from wherever the zoom stands.
+// The zoom eases linearly from wherever it stands to the target over the seconds.
+void StartZoom(float target, float duration);
+// Out to the whole map over 2 s, or in to twice over 8 s.
 void StartZoomOut();
 void StartZoomIn();
 

@@ -106,6 +106,8 @@ IZarunGameRenderer* CreateZarunGameRenderer()
     return new cZarunGameRenderer();
 }
 
+cZarunGameRenderer::cZarunGameRenderer() = default;
+
 cZarunGameRenderer::~cZarunGameRenderer()
 {
     Release();
@@ -135,7 +137,7 @@ int cZarunGameRenderer::Initialize()
         m_layers[layer].SetDepth(25.0f);
     }
     for (const sHudValueText& text : kHudValueTexts) {
-        const int layer = LAYER_HUD_VALUE_FIRST + text.hudValue;
+        const int layer = HudValueLayer(text.hudValue);
         m_layers[layer].SetRect(&kScreenRegions[text.region]);
         m_layerTexts[layer] = &text;
     }
@@ -290,7 +292,7 @@ void cZarunGameRenderer::UpdateHudValues()
             value.shown = value.live;
         if (value.shown != value.lastDrawn) {
             value.lastDrawn = value.shown;
-            m_layers[LAYER_HUD_VALUE_FIRST + index].Invalidate();
+            m_layers[HudValueLayer(index)].Invalidate();
         }
     }
 }

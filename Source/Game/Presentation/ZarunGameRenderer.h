@@ -36,6 +36,12 @@ enum eRendererLayer : int
     LAYER_TECH_BAR = 10,
 };
 
+// The layer that draws the text of a HUD value.
+constexpr int HudValueLayer(int hudValue)
+{
+    return LAYER_HUD_VALUE_FIRST + hudValue;
+}
+
 enum eScreenRegion : int
 {
     REGION_MAP = 0,
@@ -134,7 +140,7 @@ float TriangleWave(float a);
 class cZarunGameRenderer final : public IZarunGameRenderer
 {
 public:
-    cZarunGameRenderer() = default;
+    cZarunGameRenderer();
     ~cZarunGameRenderer() override;
     cZarunGameRenderer(const cZarunGameRenderer&) = delete;
     cZarunGameRenderer& operator=(const cZarunGameRenderer&) = delete;
@@ -214,8 +220,8 @@ private:
     void DrawTileImageAt(const sTileImageRecord& record, const sFloatRect& cell);
     void DrawRecordStretched(const sTileImageRecord& record, const sFloatRect& rect, const sFloatRect* source);
     void DrawTextAt(const char* fontName, const char* text, float x, float y, const sColorARGB& color, int flags);
-    float MeasureTextWidth(const char* fontName, const char* text);
-    float MeasureTextHeight(const char* fontName, const char* text);
+    // Width and height; zero without the font.
+    sVector2 MeasureText(const char* fontName, const char* text);
 
     // --- layers
     void DrawMapLayer();

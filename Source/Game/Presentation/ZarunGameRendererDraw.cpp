@@ -245,22 +245,12 @@ void cZarunGameRenderer::DrawTextAt(const char* fontName, const char* text, floa
     font->DrawText(text, x, y, &state, flags);
 }
 
-float cZarunGameRenderer::MeasureTextWidth(const char* fontName, const char* text)
+sVector2 cZarunGameRenderer::MeasureText(const char* fontName, const char* text)
 {
-    float width = 0.0f;
-    float height = 0.0f;
+    sVector2 size;
     if (cGraphicsFontBase* font = GetGraphicsFont(fontName))
-        font->MeasureText(&width, &height, text);
-    return width;
-}
-
-float cZarunGameRenderer::MeasureTextHeight(const char* fontName, const char* text)
-{
-    float width = 0.0f;
-    float height = 0.0f;
-    if (cGraphicsFontBase* font = GetGraphicsFont(fontName))
-        font->MeasureText(&width, &height, text);
-    return height;
+        font->MeasureText(&size.x, &size.y, text);
+    return size;
 }
 
 // ---- composing the map ------------------------------------------------------------------------
@@ -522,14 +512,14 @@ void cZarunGameRenderer::DrawCellLabels()
             const float right = cell.x + cell.width;
             if ((tile.landmark == LANDMARK_CITY || tile.landmark == LANDMARK_MINE) && tile.value > 0.0f) {
                 std::snprintf(text, sizeof(text), "%d", static_cast<int>(tile.value));
-                DrawTextAt(kNumberFont, text, right - MeasureTextWidth(kNumberFont, text), cell.y + cell.height * 0.25f,
+                DrawTextAt(kNumberFont, text, right - MeasureText(kNumberFont, text).x, cell.y + cell.height * 0.25f,
                            white, TEXT_CENTER_Y | TEXT_OUTLINE);
             }
             const int bonus = static_cast<int>(m_game->GetCityWeaponBonus(x, y) * 2.0f);
             if (bonus >= 1) {
                 std::snprintf(text, sizeof(text), "+%d", bonus);
-                DrawTextAt(kWeaponBonusFont, text, right - MeasureTextWidth(kWeaponBonusFont, text),
-                           cell.y + cell.height - MeasureTextHeight(kWeaponBonusFont, text), white, TEXT_OUTLINE);
+                const sVector2 size = MeasureText(kWeaponBonusFont, text);
+                DrawTextAt(kWeaponBonusFont, text, right - size.x, cell.y + cell.height - size.y, white, TEXT_OUTLINE);
             }
         }
     }
@@ -595,12 +585,13 @@ void cZarunGameRenderer::DrawLevelText(const sFloatRect& region)
         return;
     const sColorARGB wordColor = sColorARGB::FromBytes(255, 13, 65, 100);
     const sColorARGB numberColor = sColorARGB::FromBytes(255, 146, 31, 28);
-    const float h = MeasureTextHeight(kLevelFont, "Level");
+    const sVector2 word = MeasureText(kLevelFont, "Level");
+    const float h = word.y;
     const float y = region.y + h;
     DrawTextAt(kLevelFont, "Level", region.x, y, wordColor, 0);
     char number[16];
     std::snprintf(number, sizeof(number), " %d", m_hudValues[HUD_LEVEL].shown);
-    DrawTextAt(kNumberFont, number, region.x + MeasureTextWidth(kLevelFont, "Level"), y, numberColor, 0);
+    DrawTextAt(kNumberFont, number, region.x + word.x, y, numberColor, 0);
     const int gameType = std::clamp(m_game->GetProgress()->gameType, 0, GAME_TYPE_COUNT - 1);
     DrawTextAt(kLevelFont, kGameTypeNames[gameType], region.x, y + h, wordColor, 0);
 }

@@ -31,32 +31,16 @@ public:
     std::vector<std::string>* calls = nullptr;
 };
 
-class cOrderedTutorial : public IZarunTutorial
+class cOrderedTutorial : public cFakeTutorial
 {
 public:
-    int AttachGame(IZarunGame*) override { return 0; }
     int Update(float) override
     {
         if (calls)
             calls->push_back("tutorial");
         return 0;
     }
-    int LoadTexts(void*) override { return 0; }
-    int ResetMessages() override { return 0; }
-    int GetMode() override { return mode; }
-    int SetMode(int newMode) override
-    {
-        mode = newMode;
-        return 0;
-    }
-    int GetStep() override { return 14; }
-    int AdvanceStep() override { return 0; }
-    int Restart() override { return 0; }
-    int GetSavedStep() override { return 0; }
-    int SetSavedStep(int) override { return 0; }
-    bool IsMessageDone(const char*) override { return true; }
 
-    int mode = TUTORIAL_OFF;
     std::vector<std::string>* calls = nullptr;
 };
 
@@ -171,7 +155,7 @@ TEST_F(GameModeTest, TabPlaysARandomTileWhenAllowed)
     game.SetMoveType(2, 0, MOVE_FREE);
     game.SetMoveType(5, 1, MOVE_BUILD_ROAD);
     game.SetMoveType(0, 2, MOVE_USE_LANDMARK);
-    random.values = {0.9f, 0.4f, 0.9f};
+    random.Queue({0.9f, 0.4f, 0.9f});
     Key(VK_TAB);
     ASSERT_EQ(game.tilesPlayed.size(), 1u);
     EXPECT_EQ(game.tilesPlayed[0], (sPoint{5, 1})) << "the second of three replaced the first, the third stayed out";

@@ -3,15 +3,13 @@
 
 #include "NeighbourStandIns.h"
 
-#include <cstring>
+#include <string>
 
 #include "Engine/AppMode.h"
-#include "Engine/ResourceManager.h"
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/AnimationTasks.h"
 #include "Game/Presentation/ShellServices.h"
 #include "Game/Presentation/ZarunPortrayal.h"
-#include "Graphics/ImageManager.h"
 #include "Objects/ObjectAgent.h"
 #include "Util/InternedName.h"
 

@@ -19,6 +19,7 @@
 #include "Game/Rules/ZarunGame.h"
 #include "Game/Rules/LevelState.h"
 #include "Game/Presentation/MessageManager.h"
+#include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Gui/GraphicsModel.h"
 #include "Gui/GuiLayout.h"
 #include "Objects/ObjectDB.h"
@@ -325,4 +326,77 @@ protected:
 
 private:
     sGameGlobals m_saved;
+};
+
+// The portrayal attached to the game: events raised by a test are read by its next update.
+class PortrayalHandlersTest : public PortrayalTest
+{
+protected:
+    PortrayalHandlersTest()
+    {
+        portrayal.AttachGame(game.get());
+        sPortrayalState& state = GetPortrayalState();
+        state.messageTable.ResetShown();
+        state.zoomStart = state.zoomCurrent = state.zoomTarget = state.zoomClock = state.zoomDuration = 1.0f;
+        state.zoomFocusObject = 0;
+        *GetAnimationSemaphoreClock() = 0;
+        std::fill(std::begin(state.cellTextClocks), std::end(state.cellTextClocks), 0u);
+    }
+
+    // Raises the event and runs one portrayal frame.
+    void Portray(const char* name, int x, int y, int amount, int value)
+    {
+        game->RaiseEvent(InternName(name), x, y, amount, value);
+        portrayal.Update(0.0f);
+    }
+
+    // Portrayal frames and object ticks for the seconds.
+    void Run(float seconds, float dt = 1.0f / 60.0f)
+    {
+        for (float t = 0.0f; t < seconds; t += dt) {
+            portrayal.Update(dt);
+            Tick(dt);
+        }
+    }
+
+    std::vector<int> AllObjects()
+    {
+        std::vector<int> ids;
+        int cursor = 0;
+        int id = 0;
+        for (GetObjectDB()->FirstObjectId(&id, &cursor); id != 0; GetObjectDB()->NextObjectId(&id, &cursor))
+            ids.push_back(id);
+        return ids;
+    }
+
+    // The sprites whose model has the name.
+    std::vector<int> SpritesWithModel(const char* name)
+    {
+        std::vector<int> found;
+        for (int id : AllObjects()) {
+            cObjectRef object(id);
+            cObjectRender* render = object ? GetRenderComponent(object.Get()) : nullptr;
+            const char* model = nullptr;
+            if (render != nullptr && render->Model() != nullptr)
+                render->Model()->GetName(&model);
+            if (model != nullptr && model == InternName(name))
+                found.push_back(id);
+        }
+        return found;
+    }
+
+    int Named(const char* name)
+    {
+        int id = 0;
+        GetObjectDB()->FindObjectByName(&id, InternName(name));
+        return id;
+    }
+
+    bool HasTasks(int id)
+    {
+        cObjectRef object(id);
+        return object && object->HasTasks();
+    }
+
+    cZarunPortrayal portrayal;
 };

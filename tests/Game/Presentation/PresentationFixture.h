@@ -21,6 +21,7 @@
 #include "Game/Rules/GameVariant.h"
 #include "Game/Rules/IZarunGame.h"
 #include "Game/Rules/LevelState.h"
+#include "Game/Rules/RulesFixture.h"
 #include "Graphics/ImageManager.h"
 #include "Gui/GameShellForTests.h"
 #include "Gui/GraphicsModel.h"
@@ -29,7 +30,6 @@
 #include "Objects/ObjectDB.h"
 #include "Platform/VirtualKeys.h"
 #include "Util/InternedName.h"
-#include "Util/RandomNumberStream.h"
 #include "NeighbourStandIns.h"
 #include "common/TempFolder.h"
 
@@ -261,24 +261,6 @@ public:
     std::vector<std::string>* calls = nullptr;
 };
 
-// A random stream that hands out the floats queued, then 0.5.
-class cQueuedRandom : public IRandomNumberStream
-{
-public:
-    int NextInt() override { return 0; }
-    float NextFloat() override
-    {
-        ++draws;
-        if (values.empty())
-            return 0.5f;
-        const float value = values.front();
-        values.erase(values.begin());
-        return value;
-    }
-    std::vector<float> values;
-    int draws = 0;
-};
-
 // Every character of these fonts is 10 pixels wide and 12 high.
 inline Font* MakeFixedWidthFont()
 {
@@ -362,6 +344,6 @@ protected:
     cFakeRenderer renderer;
     cFakePortrayal portrayal;
     cFakeResourceManager resources;
-    cQueuedRandom random;
+    cScriptedRandom random;
     std::unique_ptr<Font> font;
 };

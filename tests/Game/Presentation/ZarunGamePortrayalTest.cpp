@@ -150,6 +150,7 @@ TEST_F(ZarunGamePortrayalTest, HintsAreCountedUpToTheFirstGap)
 {
     cTempFolder folder;
     folder.Write("Text/Portrayal.csv", "Name,Message\nGainAdvisorscout,Welcome\nHint_4,Fourth\n");
+    // The table lives for the program; other tests load Hint_1 and Hint_2 only.
     folder.Write("Text/Hints.csv", "Name,Message\nHint_1,First\nHint_2,Second\n");
     SetTextTableRoot(folder.Path());
     GetPortrayalState().barbarianHits = 7.0f;

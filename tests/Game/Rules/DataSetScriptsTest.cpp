@@ -3,6 +3,7 @@
 #include "Engine/DataSetManifest.h"
 
 #include "Engine/Log.h"
+#include "Game/Rules/GameVariant.h"
 #include "Game/Rules/ProgressVariantNames.h"
 #include "Game/Rules/ScriptedScenario.h"
 #include "Util/InternedName.h"
@@ -16,13 +17,6 @@
 namespace
 {
 namespace fs = std::filesystem;
-
-// The built-in variants that register themselves; a script may name any of them.
-const std::set<std::string> kBuiltInVariants = {
-    "AngryGods", "ArmedBarbarians", "BarbarianFort", "BloodPlague", "BoilsPlague", "BonusLevel",
-    "CapitalAndFort", "CapitalCity", "CentralZarun", "DarknessPlague", "FirstBornPlague", "Island",
-    "LivestockPlague", "LocustPlague", "Meteor", "MountainCity", "Nile", "Plague",
-};
 
 // The working folder is the data folder, as for the game; the log and the script records are left as
 // they were found.
@@ -81,7 +75,7 @@ TEST_F(DataSetScriptsTest, EveryScriptLoadsWithItsTextsAndLevelsOfKnownVariants)
                 if (variant == nullptr)
                     continue;  // a level of the classic rules
                 // A scenario's level may name a variant set; a set's levels name variants only.
-                const bool known = kBuiltInVariants.count(variant) != 0 ||
+                const bool known = FindGameVariant(variant) != nullptr ||
                                    (std::string(root) == "scenario" && variantSets.count(variant) != 0);
                 EXPECT_TRUE(known) << "level " << index << ": " << variant;
             }

@@ -202,8 +202,9 @@ TEST_F(TurnPlagueTest, TheLevelSpriteAttributeChoosesTheVermin)
 {
     cFakeModel fly("plague_fly", 8.0f, 8.0f);
     cFakeModel frog("plague_frog", 8.0f, 8.0f);
-    RegisterGraphicsModel(&fly);
-    RegisterGraphicsModel(&frog);
+    InitGraphicsModels();
+    ASSERT_EQ(RegisterGraphicsModel(&fly), 0);
+    ASSERT_EQ(RegisterGraphicsModel(&frog), 0);
     // The sprites and the registry give their references back before the models go.
     struct sModelsInUse
     {
