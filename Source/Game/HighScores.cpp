@@ -351,7 +351,7 @@ sHighScoreEntry cHighScores::GetScore(int index)
         !m_client->GetScore(m_state == HS_LOCAL, index, &entry.rank, entry.name, kNameBytes, &anonymous, &entry.score,
                             data, kDataBytes))
         return sHighScoreEntry{};
-    entry.flag = !anonymous;
+    entry.named = !anonymous;
     std::sscanf(data, "%d,%d,%d,%u", &entry.gameType, &entry.level, &entry.glyphs, &entry.time);
     return entry;
 }
