@@ -24,6 +24,10 @@ struct sButtonDesc
     char models[4][256];
 };
 
+// A visible table entry whose models are "<name>_up", "_over", "_down" and "_disabled".
+#define STATE_BUTTON_DESC(name, x, y, width, height)                                                          \
+    {true, x, y, width, height, {name "_up", name "_over", name "_down", name "_disabled"}}
+
 struct sButtonPanelLayout
 {
     const char* backgroundModelName;

@@ -8,10 +8,10 @@
 namespace
 {
 const sButtonDesc kCreditsButtons[] = {
-    {true, 400, 550, 0, 42, {"button_sky_ok_up", "button_sky_ok_over", "button_sky_ok_down", "button_sky_ok_disabled"}},
-    {true, 200, 75, 0, 42, {"button_vx_up", "button_vx_over", "button_vx_down", "button_vx_disabled"}},
-    {true, 400, 75, 0, 42, {"button_kv_up", "button_kv_over", "button_kv_down", "button_kv_disabled"}},
-    {true, 600, 75, 0, 42, {"button_legal_up", "button_legal_over", "button_legal_down", "button_legal_disabled"}},
+    STATE_BUTTON_DESC("button_sky_ok", 400, 550, 0, 42),
+    STATE_BUTTON_DESC("button_vx", 200, 75, 0, 42),
+    STATE_BUTTON_DESC("button_kv", 400, 75, 0, 42),
+    STATE_BUTTON_DESC("button_legal", 600, 75, 0, 42),
 };
 
 const sButtonPanelLayout kCreditsLayout = {
@@ -106,22 +106,13 @@ const sStatement kLegalStatements[] = {{kOwnershipNotice, Count(kOwnershipNotice
 const sColorARGB kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr int kCentred = TEXT_CENTER_X | TEXT_CENTER_Y;
 
-float TextWidth(IGraphicsFont* font, const char* text)
-{
-    float width = 0.0f;
-    float height = 0.0f;
-    if (font)
-        font->MeasureText(&width, &height, text);
-    return width;
-}
-
 void DrawCreditPage(const sCreditPageText& page)
 {
     IGraphicsFont* font = GetFrontEndFont("Papyrus12");
     const float h = static_cast<float>(GetLineHeight(font));
     float y = page.top;
     for (int i = 0; i < page.rowCount; ++i, y += h) {
-        DrawFontText(font, page.rows[i].role, 390.0f - TextWidth(font, page.rows[i].role), y, kWhite, 0);
+        DrawFontText(font, page.rows[i].role, 390.0f - GetTextWidth(font, page.rows[i].role), y, kWhite, 0);
         DrawFontText(font, page.rows[i].name, 410.0f, y, kWhite, 0);
     }
     y += h;

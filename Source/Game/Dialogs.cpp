@@ -61,36 +61,15 @@ void SetUpNamedButton(cButton& button, const std::string& name, int x, int y, in
 }
 
 // --- quit confirmations ---------------------------------------------------------------------------------
-sOkDialogDesc QuitDesc(const char* text, float textWidth)
-{
-    sOkDialogDesc desc;
-    desc.text = text;
-    desc.textWidth = textWidth;
-    return desc;
-}
-
 cQuitDialog g_quitDialogs[3] = {
-    cQuitDialog(QuitDesc("Are you sure you want to quit?  You will be able to continue this game from the start "
-                         "of the level.",
-                         0.0f)),
-    cQuitDialog(QuitDesc("Are you sure you want to quit?  The next time you play, you will be able to continue "
-                         "this tutorial where you left off.",
-                         0.0f)),
-    cQuitDialog(QuitDesc("Are you sure you want to quit?", 300.0f)),
+    cQuitDialog(MakeOkDialogDesc("Are you sure you want to quit?  You will be able to continue this game from "
+                                 "the start of the level.")),
+    cQuitDialog(MakeOkDialogDesc("Are you sure you want to quit?  The next time you play, you will be able to "
+                                 "continue this tutorial where you left off.")),
+    cQuitDialog(MakeOkDialogDesc("Are you sure you want to quit?", 0, nullptr, nullptr, 0.0f, 300.0f)),
 };
 int g_quitDialogKind = QUIT_DIALOG_FRONT_END;
 bool g_quitDialogsBuilt = false;
-
-sOkDialogDesc CreateUserDesc(const char* text)
-{
-    sOkDialogDesc desc;
-    desc.text = text ? text : "Enter your name:";
-    desc.buttonMask = 3;
-    desc.buttonLabels[0] = "OK";
-    desc.buttonLabels[1] = "Cancel";
-    desc.bottomMargin = 40.0f;
-    return desc;
-}
 
 // Characters a folder name cannot hold.
 bool IsRefusedNameCharacter(char c)
@@ -102,27 +81,6 @@ constexpr std::size_t kMaxNameLength = 20;
 // --- the player list ------------------------------------------------------------------------------------
 const char* const kCreateRow = "(Create a New User)";
 const char* const kUserButtonLabels[4] = {"New", "Rename", "Copy", "Delete"};
-
-sOkDialogDesc SelectUserDesc()
-{
-    sOkDialogDesc desc;
-    desc.text = "Select Player";
-    desc.buttonMask = 1;
-    desc.bottomMargin = 310.0f;
-    desc.textWidth = 350.0f;
-    return desc;
-}
-
-sOkDialogDesc DeleteUserDesc()
-{
-    sOkDialogDesc desc;
-    desc.text = "Are you sure you want to delete this player?";
-    desc.buttonMask = 3;
-    desc.buttonLabels[0] = "Yes";
-    desc.buttonLabels[1] = "No";
-    desc.bottomMargin = 40.0f;
-    return desc;
-}
 
 sListBoxSettings UserListSettings(int x, int y, int width)
 {
@@ -161,6 +119,19 @@ void sOkDialogDesc::ApplyDefaults()
         centerX = defaults.centerX;
         centerY = defaults.centerY;
     }
+}
+
+sOkDialogDesc MakeOkDialogDesc(const char* text, int buttonMask, const char* firstLabel, const char* secondLabel,
+                               float bottomMargin, float textWidth)
+{
+    sOkDialogDesc desc;
+    desc.text = text;
+    desc.buttonMask = buttonMask;
+    desc.buttonLabels[0] = firstLabel;
+    desc.buttonLabels[1] = secondLabel;
+    desc.bottomMargin = bottomMargin;
+    desc.textWidth = textWidth;
+    return desc;
 }
 
 std::string MakeButtonName(const char* label)
@@ -353,7 +324,8 @@ void ShowQuitDialog()
 }
 
 // --- cCreateUserDialog ----------------------------------------------------------------------------------
-cCreateUserDialog::cCreateUserDialog(const char* text) : cOkDialog(CreateUserDesc(text))
+cCreateUserDialog::cCreateUserDialog(const char* text)
+    : cOkDialog(MakeOkDialogDesc(text ? text : "Enter your name:", 3, "OK", "Cancel", 40.0f))
 {
     m_editor.SetListener(this);
 }
@@ -401,7 +373,9 @@ bool cCreateUserDialog::FilterChar(cTextEditor*, char character)
 }
 
 // --- cSelectUserDialog ----------------------------------------------------------------------------------
-cSelectUserDialog::cSelectUserDialog() : cOkDialog(SelectUserDesc()), m_confirmDelete(DeleteUserDesc())
+cSelectUserDialog::cSelectUserDialog()
+    : cOkDialog(MakeOkDialogDesc("Select Player", 1, nullptr, nullptr, 310.0f, 350.0f)),
+      m_confirmDelete(MakeOkDialogDesc("Are you sure you want to delete this player?", 3, "Yes", "No", 40.0f))
 {
     m_list.SetListener(this);
 }

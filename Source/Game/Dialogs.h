@@ -28,6 +28,10 @@ struct sOkDialogDesc
     void ApplyDefaults();
 };
 
+// A description with the given fields and the others left to the defaults.
+sOkDialogDesc MakeOkDialogDesc(const char* text, int buttonMask = 0, const char* firstLabel = nullptr,
+                               const char* secondLabel = nullptr, float bottomMargin = 0.0f, float textWidth = 0.0f);
+
 class cOkDialog;
 
 class IOkDialogListener

@@ -34,6 +34,15 @@ int GetLineHeight(IGraphicsFont* font)
     return static_cast<int>(height);
 }
 
+float GetTextWidth(IGraphicsFont* font, const char* text)
+{
+    float width = 0.0f;
+    float height = 0.0f;
+    if (font)
+        font->MeasureText(&width, &height, text);
+    return width;
+}
+
 void DrawFontText(IGraphicsFont* font, const char* text, float x, float y, const sColorARGB& color, int flags)
 {
     if (font == nullptr)

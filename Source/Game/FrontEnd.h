@@ -12,6 +12,8 @@
 IGraphicsFont* GetFrontEndFont(const char* name);
 // The height of "X", as a whole number: the line height of the screens' texts. 0 without a font.
 int GetLineHeight(IGraphicsFont* font);
+// The width of the text in pixels; 0 without a font.
+float GetTextWidth(IGraphicsFont* font, const char* text);
 // Draws in the colour; nothing without a font.
 void DrawFontText(IGraphicsFont* font, const char* text, float x, float y, const sColorARGB& color, int flags);
 

@@ -45,21 +45,19 @@ const sColorARGB& ParchmentBrown()
     return brown;
 }
 
-#define STATE_BUTTON(name, x, y, w, h) {true, x, y, w, h, {name "_up", name "_over", name "_down", name "_disabled"}}
 const sButtonDesc kButtons[] = {
-    STATE_BUTTON("button_sky_ok", 400, 550, 0, 0),
-    STATE_BUTTON("button_clear", 650, 550, 0, 0),
-    STATE_BUTTON("arrowleft", 225, 65, 0, 0),
-    STATE_BUTTON("arrowright", 575, 65, 0, 0),
-    STATE_BUTTON("arrowup", 750, 300, 28, 36),
-    STATE_BUTTON("arrowdown", 750, 555, 28, -46),
-    STATE_BUTTON("button_global", 600, 143, 0, 55),
-    STATE_BUTTON("button_local", 600, 143, 0, 55),
-    STATE_BUTTON("arrowleft", 225, 256, 0, 0),
-    STATE_BUTTON("arrowright", 575, 256, 0, 0),
-    STATE_BUTTON("button_sky_submit", 600, 185, 0, 0),
+    STATE_BUTTON_DESC("button_sky_ok", 400, 550, 0, 0),
+    STATE_BUTTON_DESC("button_clear", 650, 550, 0, 0),
+    STATE_BUTTON_DESC("arrowleft", 225, 65, 0, 0),
+    STATE_BUTTON_DESC("arrowright", 575, 65, 0, 0),
+    STATE_BUTTON_DESC("arrowup", 750, 300, 28, 36),
+    STATE_BUTTON_DESC("arrowdown", 750, 555, 28, -46),
+    STATE_BUTTON_DESC("button_global", 600, 143, 0, 55),
+    STATE_BUTTON_DESC("button_local", 600, 143, 0, 55),
+    STATE_BUTTON_DESC("arrowleft", 225, 256, 0, 0),
+    STATE_BUTTON_DESC("arrowright", 575, 256, 0, 0),
+    STATE_BUTTON_DESC("button_sky_submit", 600, 185, 0, 0),
 };
-#undef STATE_BUTTON
 
 const sButtonPanelLayout kLayout = {"highscores_back", false, {}, static_cast<int>(std::size(kButtons)), kButtons,
                                     "highscores_title", false, {}, 400.0f, 38.5f};
@@ -118,18 +116,9 @@ std::string ProgramVersion()
     return version;
 }
 
-float TextWidth(IGraphicsFont* font, const char* text)
-{
-    float width = 0.0f;
-    float height = 0.0f;
-    if (font)
-        font->MeasureText(&width, &height, text);
-    return width;
-}
-
 void DrawRightAligned(IGraphicsFont* font, const char* text, float right, float y, const sColorARGB& colour)
 {
-    DrawFontText(font, text, right - TextWidth(font, text), y, colour, 0);
+    DrawFontText(font, text, right - GetTextWidth(font, text), y, colour, 0);
 }
 
 float Column(float fraction)
@@ -169,21 +158,11 @@ std::string FormatScore(int score)
 // --- cSubmitHighScoreDialog -----------------------------------------------------------------------------
 namespace
 {
-sOkDialogDesc SubmitDesc()
-{
-    sOkDialogDesc desc;
-    desc.text = "Submit Your High Score";
-    desc.buttonMask = 3;
-    desc.buttonLabels[0] = "Submit";
-    desc.buttonLabels[1] = "Cancel";
-    desc.bottomMargin = 50.0f;
-    return desc;
-}
-
 constexpr std::size_t kMaxPlayerNameLength = 20;
 } // namespace
 
-cSubmitHighScoreDialog::cSubmitHighScoreDialog() : cOkDialog(SubmitDesc())
+cSubmitHighScoreDialog::cSubmitHighScoreDialog()
+    : cOkDialog(MakeOkDialogDesc("Submit Your High Score", 3, "Submit", "Cancel", 50.0f))
 {
     m_editor.SetListener(this);
 }
@@ -372,7 +351,7 @@ sHighScoreEntry cHighScores::GetScore(int index)
         !m_client->GetScore(m_state == HS_LOCAL, index, &entry.rank, entry.name, kNameBytes, &anonymous, &entry.score,
                             data, kDataBytes))
         return sHighScoreEntry{};
-    entry.flag = !anonymous;
+    entry.named = !anonymous;
     std::sscanf(data, "%d,%d,%d,%u", &entry.gameType, &entry.level, &entry.glyphs, &entry.time);
     return entry;
 }

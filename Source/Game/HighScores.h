@@ -14,18 +14,6 @@
 
 class TKvHiscores;
 
-struct sHighScoreEntry
-{
-    char name[64];
-    std::int32_t rank;
-    std::int32_t score;
-    bool flag;  // set for rows not marked anonymous
-    std::int32_t gameType;
-    std::int32_t level;
-    std::int32_t glyphs;
-    std::uint32_t time;  // seconds since 1970
-};
-
 struct sHighScoreCategory
 {
     char id[64];  // sent as the game mode

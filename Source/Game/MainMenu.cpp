@@ -47,7 +47,6 @@ constexpr int kHitThreshold = 127;
 
 // --- layouts --------------------------------------------------------------------------------------------
 #define MENU_BUTTON(name, x, y, w, h) {true, x, y, w, h, {name ":0", name ":1", name ":2", "Empty"}}
-#define STATE_BUTTON(name, x, y, w, h) {true, x, y, w, h, {name "_up", name "_over", name "_down", name "_disabled"}}
 
 const sButtonDesc kMenuButtons[] = {
     MENU_BUTTON("button_classic", 844, 68, 150, 95),
@@ -75,35 +74,34 @@ const char* const kDescriptions[] = {
 };
 
 const sButtonDesc kDifficultyButtons[] = {
-    STATE_BUTTON("tutorial00", 474, 96, 50, 50),  STATE_BUTTON("tutorial01", 508, 114, 50, 50),
-    STATE_BUTTON("tutorial02", 475, 132, 50, 50), STATE_BUTTON("tutorial03", 509, 150, 50, 50),
-    STATE_BUTTON("tutorial04", 474, 168, 50, 50), STATE_BUTTON("tutorial05", 509, 186, 50, 50),
-    STATE_BUTTON("tutorial06", 475, 204, 50, 50), STATE_BUTTON("tutorial07", 508, 222, 50, 50),
-    STATE_BUTTON("tutorial08", 473, 242, 50, 50), STATE_BUTTON("tutorial09", 509, 258, 50, 50),
-    STATE_BUTTON("tutorial10", 473, 278, 50, 50), STATE_BUTTON("playnow", 245, 485, 550, 46),
+    STATE_BUTTON_DESC("tutorial00", 474, 96, 50, 50),  STATE_BUTTON_DESC("tutorial01", 508, 114, 50, 50),
+    STATE_BUTTON_DESC("tutorial02", 475, 132, 50, 50), STATE_BUTTON_DESC("tutorial03", 509, 150, 50, 50),
+    STATE_BUTTON_DESC("tutorial04", 474, 168, 50, 50), STATE_BUTTON_DESC("tutorial05", 509, 186, 50, 50),
+    STATE_BUTTON_DESC("tutorial06", 475, 204, 50, 50), STATE_BUTTON_DESC("tutorial07", 508, 222, 50, 50),
+    STATE_BUTTON_DESC("tutorial08", 473, 242, 50, 50), STATE_BUTTON_DESC("tutorial09", 509, 258, 50, 50),
+    STATE_BUTTON_DESC("tutorial10", 473, 278, 50, 50), STATE_BUTTON_DESC("playnow", 245, 485, 550, 46),
 };
 constexpr int kLessonCount = 11;
 constexpr int kStartGameButton = 11;
 
 const sButtonDesc kCampaignButtons[] = {
-    STATE_BUTTON("campaign0", 288, 102, 100, 50), STATE_BUTTON("campaign1", 345, 121, 100, 50),
-    STATE_BUTTON("campaign2", 430, 100, 100, 50), STATE_BUTTON("campaign3", 495, 93, 100, 50),
-    STATE_BUTTON("campaign4", 572, 140, 100, 50), STATE_BUTTON("campaign5", 555, 273, 100, 50),
-    STATE_BUTTON("campaign6", 425, 244, 100, 50), STATE_BUTTON("campaign7", 299, 260, 100, 50),
-    STATE_BUTTON("playcampaign", 245, 485, 550, 46),
+    STATE_BUTTON_DESC("campaign0", 288, 102, 100, 50), STATE_BUTTON_DESC("campaign1", 345, 121, 100, 50),
+    STATE_BUTTON_DESC("campaign2", 430, 100, 100, 50), STATE_BUTTON_DESC("campaign3", 495, 93, 100, 50),
+    STATE_BUTTON_DESC("campaign4", 572, 140, 100, 50), STATE_BUTTON_DESC("campaign5", 555, 273, 100, 50),
+    STATE_BUTTON_DESC("campaign6", 425, 244, 100, 50), STATE_BUTTON_DESC("campaign7", 299, 260, 100, 50),
+    STATE_BUTTON_DESC("playcampaign", 245, 485, 550, 46),
 };
 constexpr int kScenarioCount = 8;
 constexpr int kAcceptButton = 8;
 
 const sButtonDesc kContinueButtons[] = {
-    STATE_BUTTON("continuegame", 35, 475, 550, 46),
-    STATE_BUTTON("newgame", 35, 425, 550, 46),
+    STATE_BUTTON_DESC("continuegame", 35, 475, 550, 46),
+    STATE_BUTTON_DESC("newgame", 35, 425, 550, 46),
 };
 constexpr int kContinueButton = 0;
 constexpr int kNewGameButton = 1;
 
 #undef MENU_BUTTON
-#undef STATE_BUTTON
 
 constexpr sButtonPanelLayout ParchmentLayout(const sButtonDesc* buttons, int count)
 {

@@ -25,30 +25,14 @@ const sPopupMenuEntry kEntries[] = {
     {"Mute", POPUP_MUTE},          {"Main Menu", POPUP_MAIN_MENU},
 };
 
-sOkDialogDesc ConfirmationDesc()
-{
-    sOkDialogDesc desc;
-    desc.text = "Your game has been saved at the start of this level.  Do you want to return to the main menu?";
-    desc.buttonMask = 3;
-    desc.buttonLabels[0] = "Leave";
-    desc.buttonLabels[1] = "Keep Playing";
-    return desc;
-}
-
 cPopupMenu g_popupMenu("Papyrus14", 450.0f, 230.0f, kEntries, static_cast<int>(std::size(kEntries)),
-                       ConfirmationDesc());
+                       MakeOkDialogDesc("Your game has been saved at the start of this level.  Do you want to "
+                                        "return to the main menu?",
+                                        3, "Leave", "Keep Playing"));
 
 const sColorARGB kNormalColour{1.0f, 0.0f, 0.0f, 0.0f};
 const sColorARGB kHoveredColour{1.0f, 100.0f / 255.0f, 0.0f, 1.0f};
 const sColorARGB kPressedColour{1.0f, 2.0f / 255.0f, 170.0f / 255.0f, 240.0f / 255.0f};
-
-float TextWidth(IGraphicsFont* font, const char* text)
-{
-    float width = 0.0f;
-    float height = 0.0f;
-    font->MeasureText(&width, &height, text);
-    return width;
-}
 } // namespace
 
 cPopupMenu::cPopupMenu(const char* fontName, float x, float y, const sPopupMenuEntry* entries, int entryCount,
@@ -68,7 +52,7 @@ void cPopupMenu::Layout()
     const float h = static_cast<float>(GetLineHeight(m_font));
     float width = 0.0f;
     for (int i = 0; i < m_entryCount; ++i)
-        width = std::max(width, kEntryIndent + TextWidth(m_font, m_entries[i].text));
+        width = std::max(width, kEntryIndent + GetTextWidth(m_font, m_entries[i].text));
     m_menuRect = {m_x, m_y, width, static_cast<float>(m_entryCount) * h};
     m_entryRects.assign(static_cast<std::size_t>(m_entryCount), sFloatRect{});
     for (int i = 0; i < m_entryCount; ++i)

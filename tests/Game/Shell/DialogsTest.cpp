@@ -5,13 +5,6 @@
 
 namespace
 {
-class cClosings : public IOkDialogListener
-{
-public:
-    void OnDialogClosed(cOkDialog*, int button) override { buttons.push_back(button); }
-    std::vector<int> buttons;
-};
-
 class DialogTest : public ShellFixture
 {
 protected:

@@ -58,8 +58,6 @@ private:
     fs::path m_file;
 };
 
-const sButtonPanelLayout kBareLayout = {"no_such_back", false, {}, 0, nullptr, nullptr, false, {}, 0.0f, 0.0f};
-
 class HighScoresTest : public ShellFixture
 {
 protected:
@@ -158,7 +156,7 @@ TEST_F(HighScoresTest, AnEmptyTableIsSeededWithTenRowsOnItsFirstView)
     EXPECT_EQ(first.gameType, 2);
     EXPECT_EQ(first.level, 10);
     EXPECT_EQ(first.glyphs, 12);
-    EXPECT_FALSE(first.flag);  // the library marks every local row in use
+    EXPECT_FALSE(first.named);  // the library marks every local row in use
     EXPECT_GT(first.time, 0u);
     EXPECT_EQ(screen.GetScore(9).score, 1000);
     EXPECT_STRNE(screen.GetScore(0).name, screen.GetScore(1).name);

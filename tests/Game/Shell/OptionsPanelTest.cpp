@@ -10,8 +10,6 @@
 
 namespace
 {
-const sButtonPanelLayout kBareLayout = {"no_such_back", false, {}, 0, nullptr, nullptr, false, {}, 0.0f, 0.0f};
-
 class OptionsPanelTest : public ShellFixture
 {
 protected:

@@ -21,8 +21,6 @@ public:
     int opened = 0;
 };
 
-const sButtonPanelLayout kBareLayout = {"no_such_back", false, {}, 0, nullptr, nullptr, false, {}, 0.0f, 0.0f};
-
 class PopupMenuTest : public ShellFixture
 {
 protected:

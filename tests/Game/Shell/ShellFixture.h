@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "Fonts/FontManager.h"
+#include "Game/ButtonPanel.h"
+#include "Game/Dialogs.h"
 #include "Game/Globals/GameGlobals.h"
 #include "Graphics/ImageManager.h"
 #include "Gui/GameShellForTests.h"
@@ -45,6 +47,17 @@ public:
     std::vector<std::string> music;
     bool muted = false;
 };
+
+// Records the buttons that closed a dialog.
+class cClosings : public IOkDialogListener
+{
+public:
+    void OnDialogClosed(cOkDialog*, int button) override { buttons.push_back(button); }
+    std::vector<int> buttons;
+};
+
+// A panel with nothing on it, to stand for another screen.
+inline const sButtonPanelLayout kBareLayout = {"no_such_back", false, {}, 0, nullptr, nullptr, false, {}, 0.0f, 0.0f};
 
 class ShellFixture : public ShellCoreTest
 {
