@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "Engine/AppMode.h"
+#include "Game/ButtonPanel.h"
 #include "Game/Presentation/LevelOverDisplay.h"
 #include "Game/Presentation/ShellServices.h"
 #include "Util/FileStream.h"
@@ -45,10 +46,31 @@ private:
     std::size_t m_position = 0;
 };
 
+// The high-score screen's panel, as the services record hands it out for its mode.
+class cStandInPanel : public IButtonPanel
+{
+public:
+    int Update(float) override { return 0; }
+    int Draw() override { return 0; }
+    void Enter() override {}
+    void Leave() override {}
+    int Build() override { return 0; }
+    int Release() override { return 0; }
+    bool IsButtonEnabled(int) override { return true; }
+    int SetButtonEnabled(int, bool) override { return 0; }
+    bool IsButtonLatched(int) override { return false; }
+    int SetButtonLatched(int, bool) override { return 0; }
+    cButton* GetButton(int) override { return nullptr; }
+};
+
 class cRecordingHighScores : public IHighScores
 {
 public:
-    IButtonPanel* GetButtonPanel() override { return nullptr; }
+    IButtonPanel* GetButtonPanel() override
+    {
+        ++panelsAsked;
+        return &panel;
+    }
     int GetScoreCount() override { return 0; }
     sHighScoreEntry GetScore(int) override { return {}; }
     int LogGameScore(const sLevelScoreRecord& record) override
@@ -58,6 +80,8 @@ public:
     }
     int ResetLocalScores() override { return 0; }
     std::vector<sLevelScoreRecord> logged;
+    cStandInPanel panel;
+    int panelsAsked = 0;
 };
 
 // A game whose end the test decides.
@@ -308,9 +332,9 @@ TEST_F(LevelOverTest, AFinishedGameHandsItsScoreToTheHighScoreScreen)
     display.OnClick(&display.GetOkButton());
     ASSERT_EQ(highScores.logged.size(), 1u);
     EXPECT_EQ(highScores.logged[0].score, 2015);
-    EXPECT_EQ(StandInCalls().appModesAsked, (std::vector<int>{MODE_HIGH_SCORES}));
+    EXPECT_EQ(highScores.panelsAsked, 1);
     UpdateAppModes(0.0f);
-    EXPECT_EQ(GetCurrentAppMode(), StandInAppMode());
+    EXPECT_EQ(GetCurrentAppMode(), &highScores.panel);
     EXPECT_EQ(Game().advances, 0);
 }
 
@@ -321,7 +345,7 @@ TEST_F(LevelOverTest, AFinishedTutorialGoesBackWithoutAScore)
     display.Begin();
     display.OnClick(&display.GetOkButton());
     EXPECT_TRUE(highScores.logged.empty());
-    EXPECT_TRUE(StandInCalls().appModesAsked.empty());
+    EXPECT_EQ(highScores.panelsAsked, 0);
     EXPECT_TRUE(StandInCalls().savedGames.empty());
 }
 

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "Engine/AppMode.h"
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/AnimationTasks.h"
 #include "Game/Presentation/ShellServices.h"
@@ -48,30 +47,6 @@ __attribute__((weak)) void OpenPopupMenu()
 __attribute__((weak)) void ShowPendingStory()
 {
     ++StandInCalls().pendingStories;
-}
-
-namespace
-{
-class cStandInAppMode : public IAppMode
-{
-public:
-    int Update(float) override { return 0; }
-    int Draw() override { return 0; }
-    void Enter() override {}
-    void Leave() override {}
-};
-} // namespace
-
-IAppMode* StandInAppMode()
-{
-    static cStandInAppMode mode;
-    return &mode;
-}
-
-__attribute__((weak)) IAppMode* GetAppMode(int id)
-{
-    StandInCalls().appModesAsked.push_back(id);
-    return StandInAppMode();
 }
 
 __attribute__((weak)) int SaveGameFile(const char* path)

@@ -14,12 +14,7 @@ struct sStandInCalls
     int popupMenus = 0;
     int pendingStories = 0;
     std::vector<std::string> savedGames;  // the paths of SaveGameFile
-    std::vector<int> appModesAsked;       // the ids of GetAppMode
 };
-
-// The app mode GetAppMode hands out for every id.
-class IAppMode;
-IAppMode* StandInAppMode();
 
 // Emptied by the fixture before each test.
 sStandInCalls& StandInCalls();
