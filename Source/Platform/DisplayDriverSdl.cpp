@@ -115,6 +115,8 @@ public:
     void ApplyResets();
     void RestoreAll();
     std::uint32_t MaxTextureSide() const;
+    // The window is going: SDL frees its renderer and textures with it, so they are let go of first.
+    void ReleaseGpu();
 
     IDisplayWindow* window = nullptr;
     bool fullScreen = false;
@@ -185,7 +187,11 @@ cSdlContext::~cSdlContext()
 int cSdlContext::WatchEvents(void* context, SDL_Event* event)
 {
     auto* self = static_cast<cSdlContext*>(context);
-    if (event->type == SDL_RENDER_TARGETS_RESET)
+    if (event->type == GetWindowDestroyingEventType()) {
+        SDL_Window* own = self->window ? self->window->GetSdlWindow() : nullptr;
+        if (own && SDL_GetWindowID(own) == event->user.windowID)
+            self->ReleaseGpu();
+    } else if (event->type == SDL_RENDER_TARGETS_RESET)
         self->m_targetsReset = true;
     else if (event->type == SDL_RENDER_DEVICE_RESET)
         self->m_deviceReset = true;
@@ -230,6 +236,15 @@ void cSdlContext::ApplyResets()
     } else if (m_targetsReset.exchange(false)) {
         ForEachSurface([](cSdlSurface& surface) { surface.OnTargetsReset(); });
     }
+}
+
+void cSdlContext::ReleaseGpu()
+{
+    ForEachSurface([](cSdlSurface& surface) { surface.DropGpu(); });
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    m_renderer = nullptr;
+    window = nullptr;
 }
 
 void cSdlContext::RestoreAll()

@@ -12,6 +12,24 @@ std::uint32_t GetDestroyRequestEventType()
     return type;
 }
 
+std::uint32_t GetWindowDestroyingEventType()
+{
+    static const std::uint32_t type = SDL_RegisterEvents(1);
+    return type;
+}
+
+void AnnounceWindowDestruction(SDL_Window* window)
+{
+    if (!window)
+        return;
+    // Event watchers see a pushed event at once; the event itself is then taken off the queue again.
+    SDL_Event event{};
+    event.type = GetWindowDestroyingEventType();
+    event.user.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&event);
+    SDL_FlushEvent(event.type);
+}
+
 cSdlDisplayWindow::cSdlDisplayWindow(const std::string& title, int logicalWidth, int logicalHeight, bool visible)
     : m_logicalWidth(logicalWidth), m_logicalHeight(logicalHeight)
 {
@@ -29,6 +47,7 @@ cSdlDisplayWindow::cSdlDisplayWindow(const std::string& title, int logicalWidth,
 
 cSdlDisplayWindow::~cSdlDisplayWindow()
 {
+    AnnounceWindowDestruction(m_window);
     SDL_DestroyWindow(m_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

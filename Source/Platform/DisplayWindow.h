@@ -53,6 +53,12 @@ public:
 // the event source turns it into the window's destroy message.
 std::uint32_t GetDestroyRequestEventType();
 
+// Tells whoever draws into an SDL window that it is about to be destroyed (SDL frees the window's
+// renderer and textures with it), so they let go of them first. Call just before SDL_DestroyWindow.
+void AnnounceWindowDestruction(SDL_Window* window);
+// The SDL event type of that announcement (window id in event.user.windowID); it never reaches the queue.
+std::uint32_t GetWindowDestroyingEventType();
+
 // A window of its own on SDL, with a fixed logical size; the display scales the picture to the client area.
 class cSdlDisplayWindow : public IDisplayWindow
 {

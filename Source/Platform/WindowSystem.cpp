@@ -1,5 +1,7 @@
 #include "Platform/WindowSystem.h"
 
+#include "Platform/DisplayWindow.h"
+
 #include "Platform/DebugOutput.h"
 #include "Platform/EventSource.h"
 #include "Platform/InstanceLock.h"
@@ -410,6 +412,7 @@ bool DestroyWindow(HWND window)
         HWND window;
         ~sRemoval()
         {
+            AnnounceWindowDestruction(Find(window)->sdl);
             SDL_DestroyWindow(Find(window)->sdl);
             System().windows.erase(ToValue(window));
             if (System().mouseWindow == window)
