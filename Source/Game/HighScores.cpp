@@ -131,7 +131,7 @@ std::string FormatDate(std::uint32_t seconds)
     const std::time_t time = seconds;
     std::tm local{};
     localtime_r(&time, &local);
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof(text), "%d/%02d/%02d", local.tm_mon + 1, local.tm_mday, local.tm_year % 100);
     return text;
 }

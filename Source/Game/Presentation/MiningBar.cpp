@@ -175,7 +175,7 @@ int cCreateRubbleTask::Update(IObject*, float)
 
 void CreateRubble(const sFloatRect& rect, int count)
 {
-    char model[16];
+    char model[24];
     for (int i = 0; i < count; ++i) {
         const float x = count == 1 ? rect.x : rect.x + static_cast<float>(i) / static_cast<float>(count - 1) * rect.width;
         const float y = rect.y + (0.8f * NextPortrayalRandom() + 0.1f) * rect.height;
