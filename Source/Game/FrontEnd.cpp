@@ -6,6 +6,7 @@
 #include "Engine/Window.h"
 #include "Game/Rules/GameVariant.h"
 #include "Game/Rules/ScriptedScenario.h"
+#include "Game/Rules/ZarunGame.h"
 #include "Gui/GraphicsModel.h"
 #include "Platform/WindowSystem.h"
 #include "Util/InternedName.h"
@@ -72,22 +73,11 @@ const char* GetGameTypeName(int gameType)
     return gameType >= 0 && gameType < 5 ? kNames[gameType] : "";
 }
 
-IZarunGameVariant* FindAnyVariant(const char* internedName)
-{
-    if (internedName == nullptr)
-        return nullptr;
-    if (IZarunGameVariant* variant = FindGameVariant(internedName))
-        return variant;
-    if (IZarunGameVariant* scenario = LoadScriptedScenario(internedName))
-        return scenario;
-    return LoadScriptedVariantSet(internedName);
-}
-
 std::string GetVariantTitleOrName(const char* internedName, std::string* abstract)
 {
     const char* title = nullptr;
     const char* text = nullptr;
-    IZarunGameVariant* variant = FindAnyVariant(internedName);
+    IZarunGameVariant* variant = cZarunGame::FindVariant(internedName);
     if (variant && variant->GetTitle(&title, &text) == 0 && title) {
         *abstract = text ? text : "";
         return title;

@@ -25,8 +25,6 @@ std::string GetWrappedLine(const char* text, const sWrappedText& wrapped, int li
 const char* GetGameTypeName(int gameType);
 
 class IZarunGameVariant;
-// A variant by interned name: a built-in one, else a scripted scenario, else a variant set; null for none.
-IZarunGameVariant* FindAnyVariant(const char* internedName);
 // The variant's title, or its name without one (or without such a variant); the abstract is "" then.
 std::string GetVariantTitleOrName(const char* internedName, std::string* abstract);
 

@@ -17,6 +17,7 @@
 #include "Game/Rules/GameProgress.h"
 #include "Game/Rules/GameVariant.h"
 #include "Game/Rules/IZarunGame.h"
+#include "Game/Rules/ZarunGame.h"
 #include "Game/Rules/ProgressVariantNames.h"
 #include "Game/StoryScreens.h"
 #include "Game/UserProfile.h"
@@ -576,7 +577,7 @@ void cCampaignParchment::Refresh()
     const char* name = GetProgressVariantName(m_selected + 1);
     const char* title = nullptr;
     const char* abstract = nullptr;
-    IZarunGameVariant* variant = FindAnyVariant(name);
+    IZarunGameVariant* variant = cZarunGame::FindVariant(name);
     if (variant && variant->GetTitle(&title, &abstract) == 0 && title) {
         const std::string text = std::string(title) + "\n" + (abstract ? abstract : "");
         SetText(text, 3, abstract && std::strlen(abstract) < 55 ? 3u : 1u);

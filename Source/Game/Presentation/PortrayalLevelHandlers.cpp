@@ -17,6 +17,7 @@
 #include "Game/Presentation/MiningBar.h"
 #include "Game/Presentation/PortrayalGeometry.h"
 #include "Game/Presentation/PortrayalHandlers.h"
+#include "Game/Presentation/ShellServices.h"
 #include "Game/Presentation/ZarunGamePortrayal.h"
 #include "Game/Rules/GameEvent.h"
 #include "Game/Rules/GameProgress.h"
@@ -25,14 +26,11 @@
 #include "Game/Rules/LevelState.h"
 #include "Game/Rules/ProgressVariantNames.h"
 #include "Game/Rules/TileMap.h"
+#include "Game/Presentation/ShellServices.h"
 #include "Objects/ObjectRender.h"
 #include "Objects/Tasks.h"
 #include "Util/InternedName.h"
 #include "Util/RandomNumberStream.h"
-
-// The shell's saved games: the current user's autosave of the current game kind. Linked in with the shell;
-// without it there is no autosave to delete.
-int DeleteCurrentAutosave() __attribute__((weak));
 
 namespace
 {
@@ -261,8 +259,7 @@ void RecordGameOutcome(const IZarunGame& game)
 
 void DeleteAutosave()
 {
-    if (DeleteCurrentAutosave != nullptr)
-        DeleteCurrentAutosave();
+    DeleteCurrentAutosave();
 }
 
 // The item of the city with the sequence; false when there is none.

@@ -32,6 +32,8 @@ void ShowPendingStory();
 int SaveGameFile(const char* path);
 // The autosave of the current user and game kind.
 std::string GetCurrentAutosavePath();
+// Deletes that autosave (a won or lost game): 0, or -1 when there was none to delete.
+int DeleteCurrentAutosave();
 
 // A row of a high-score table; all zero for a missing row.
 struct sHighScoreEntry

@@ -83,7 +83,7 @@ public:
 
     // --- variants ---
     // The registry, then a scenario script, then a variant-set script; null when all fail.
-    IZarunGameVariant* FindVariant(const char* internedName);
+    static IZarunGameVariant* FindVariant(const char* internedName);
     IZarunGameVariant* GetGameVariant() const { return m_gameVariant; }
 
     // --- levels (their flow, with the hordes and the level end) ---

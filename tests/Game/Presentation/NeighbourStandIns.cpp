@@ -60,6 +60,12 @@ __attribute__((weak)) std::string GetCurrentAutosavePath()
     return "autosave.dat";
 }
 
+__attribute__((weak)) int DeleteCurrentAutosave()
+{
+    ++StandInCalls().autosavesDeleted;
+    return 0;
+}
+
 __attribute__((weak)) const char* GetZarunGameEventType()
 {
     static const char* const type = InternName("ZarunGameEvent");

@@ -14,6 +14,7 @@ struct sStandInCalls
     int popupMenus = 0;
     int pendingStories = 0;
     std::vector<std::string> savedGames;  // the paths of SaveGameFile
+    int autosavesDeleted = 0;
 };
 
 // Emptied by the fixture before each test.

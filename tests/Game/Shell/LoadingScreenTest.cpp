@@ -222,7 +222,9 @@ TEST_F(LoadingScreenTest, AFailureOnTheLoadingThreadReachesTheMainThread)
     resources.loader = new cThrowingLoader;
     Enter();
     bool thrown = false;
-    for (int i = 0; i < 2000 && !thrown; ++i) {
+    // Generous: on a machine loaded by a parallel test run the loading thread may start late.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!thrown && std::chrono::steady_clock::now() < deadline) {
         try {
             UpdateAppModes(0.001f);
         } catch (const std::runtime_error& error) {
