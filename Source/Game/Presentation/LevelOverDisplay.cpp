@@ -12,6 +12,7 @@
 #include "Game/Presentation/IZarunTutorial.h"
 #include "Game/Presentation/MessageManager.h"
 #include "Game/Presentation/ShellServices.h"
+#include "Game/Rules/GameBounds.h"
 #include "Game/Rules/GameProgress.h"
 #include "Game/Rules/IZarunGame.h"
 #include "Game/Rules/IZarunStats.h"
@@ -20,6 +21,7 @@
 #include "Gui/GuiLayout.h"
 #include "Util/FileStream.h"
 #include "Util/InternedName.h"
+#include "Util/RandomNumberStream.h"
 
 namespace
 {
@@ -133,6 +135,25 @@ std::uint32_t GetU32(const std::uint8_t* in)
 
 constexpr std::size_t kBlockHeaderSize = 12;
 constexpr std::size_t kBlockValuesSize = kLevelOverBlockValues * 4;
+
+// The nine values of a block; -1 for a short block or another magic, version or length. Any int is a
+// value: the score sums saturate.
+int ReadBlock(IInputStream& stream, std::int32_t (&values)[kLevelOverBlockValues])
+{
+    std::uint8_t header[kBlockHeaderSize];
+    if (stream.Read(header, sizeof(header)) < sizeof(header))
+        return -1;
+    if (GetU32(header) != kLevelOverBlockMagic ||
+        GetU32(header + 4) != static_cast<std::uint32_t>(kLevelOverBlockVersion) ||
+        GetU32(header + 8) != kBlockValuesSize)
+        return -1;
+    std::uint8_t bytes[kBlockValuesSize];
+    if (stream.Read(bytes, sizeof(bytes)) < sizeof(bytes))
+        return -1;
+    for (int i = 0; i < kLevelOverBlockValues; ++i)
+        values[i] = static_cast<std::int32_t>(GetU32(bytes + 4 * i));
+    return 0;
+}
 }
 
 const sScoreRow* GetScoreTable()
@@ -148,9 +169,9 @@ int ScoreAmount(std::int32_t multiplier, int value, int totalSoFar)
     case SCORE_PLAIN_BONUS:
         return value;
     case SCORE_PERCENTAGE:
-        return static_cast<int>(static_cast<std::int64_t>(totalSoFar) * value / 65536);
+        return SaturateToInt(std::int64_t{totalSoFar} * value / 65536);
     default:
-        return multiplier > 0 ? value * multiplier : 0;
+        return multiplier > 0 ? SaturateToInt(std::int64_t{value} * multiplier) : 0;
     }
 }
 
@@ -242,7 +263,7 @@ void cLevelOverDisplay::ComputeLevelScore(IZarunStats& stats)
     const sGameProgress* progress = game != nullptr ? game->GetProgress() : nullptr;
     m_score = {};
     if (progress != nullptr)
-        m_score = {0, progress->gameType, progress->levelsCompleted + 1, progress->glyphs};
+        m_score = {0, progress->gameType, SaturatingSum(progress->levelsCompleted, 1), progress->glyphs};
 
     int total = 0;
     m_lineCount = 0;
@@ -251,7 +272,7 @@ void cLevelOverDisplay::ComputeLevelScore(IZarunStats& stats)
         m_lines[m_lineCount++] = {value, 0};
         const int amount = ScoreAmount(row->multiplier, value, total);
         if (m_outcome == 0 || IsGameTableRow(row->multiplier))
-            total += amount;
+            total = SaturatingSum(total, amount);
     }
     m_score.score = total;
     stats.SetGameStat(kScoreKey, total);
@@ -291,7 +312,7 @@ void cLevelOverDisplay::StartNextLine()
     // The sign of the line just finished (+1 before the first).
     const float previousSign = m_countTarget >= 0.0f ? 1.0f : -1.0f;
     if (m_lineIndex >= 0 && m_lineIndex < m_lineCount)
-        m_lines[m_lineIndex].value = static_cast<std::int32_t>(m_countTarget);
+        m_lines[m_lineIndex].value = SaturatingInt(m_countTarget);
     ++m_lineIndex;
     if (m_lineIndex < m_lineCount) {
         const float target = static_cast<float>(m_lines[m_lineIndex].value);
@@ -318,7 +339,7 @@ void cLevelOverDisplay::UpdateCounting(float dt)
         if (m_countValue != 0.0f)
             PlayGameSoundByIndex(kTickSound);
         m_countValue += d * static_cast<float>(CountingStep(m_countTarget));
-        m_lines[m_lineIndex].value = static_cast<std::int32_t>(d * std::min(d * m_countValue, d * m_countTarget));
+        m_lines[m_lineIndex].value = SaturatingInt(d * std::min(d * m_countValue, d * m_countTarget));
         m_countTimer += kLayout.countingInterval;
     }
 }
@@ -418,7 +439,7 @@ void cLevelOverDisplay::DrawScoreRows(const sFloatRect& area, float y, const sGr
         const int amount = ScoreAmount(row.multiplier, shown, sum);
         switch (row.multiplier) {
         case SCORE_PREVIOUS:
-            sum += amount;
+            sum = SaturatingSum(sum, amount);
             CompleteIfCounting(i);
             continue;
         case SCORE_GAME_BONUS:
@@ -431,7 +452,7 @@ void cLevelOverDisplay::DrawScoreRows(const sFloatRect& area, float y, const sGr
                 continue;
             std::snprintf(figure, sizeof(figure), "+%d", amount);
             DrawRight(m_font12, figure, right, y, text, flags);
-            sum += amount;
+            sum = SaturatingSum(sum, amount);
             break;
         case SCORE_PERCENTAGE: {
             const int percent = static_cast<int>(static_cast<std::int64_t>(shown) * 100 / 65536);
@@ -440,8 +461,8 @@ void cLevelOverDisplay::DrawScoreRows(const sFloatRect& area, float y, const sGr
             std::snprintf(figure, sizeof(figure), "%d", amount);
             DrawRight(m_font12, figure, right, y, text, flags);
             if (m_outcome == 0) {
-                sum += amount;
-                levelSum += amount;
+                sum = SaturatingSum(sum, amount);
+                levelSum = SaturatingSum(levelSum, amount);
             }
             break;
         }
@@ -450,8 +471,8 @@ void cLevelOverDisplay::DrawScoreRows(const sFloatRect& area, float y, const sGr
                 std::snprintf(figure, sizeof(figure), "x%d", row.multiplier);
                 DrawRight(m_font12, figure, multiplierRight, y, text, flags);
                 std::snprintf(figure, sizeof(figure), "%d", amount);
-                sum += amount;
-                levelSum += amount;
+                sum = SaturatingSum(sum, amount);
+                levelSum = SaturatingSum(levelSum, amount);
             } else {
                 std::snprintf(figure, sizeof(figure), "%d", shown);
             }
@@ -522,20 +543,19 @@ int cLevelOverDisplay::Save(IOutputStream& stream)
     return stream.Write(values, sizeof(values)) < sizeof(values) ? -1 : 0;
 }
 
+int cLevelOverDisplay::CheckRestore(IInputStream& stream)
+{
+    std::int32_t values[kLevelOverBlockValues];
+    return ReadBlock(stream, values);
+}
+
 int cLevelOverDisplay::Restore(IInputStream& stream)
 {
     IZarunStats* stats = GetGameStats();
-    std::uint8_t header[kBlockHeaderSize];
-    if (stats == nullptr || stream.Read(header, sizeof(header)) < sizeof(header))
-        return -1;
-    if (GetU32(header) != kLevelOverBlockMagic ||
-        GetU32(header + 4) != static_cast<std::uint32_t>(kLevelOverBlockVersion) ||
-        GetU32(header + 8) != kBlockValuesSize)
-        return -1;
-    std::uint8_t values[kBlockValuesSize];
-    if (stream.Read(values, sizeof(values)) < sizeof(values))
+    std::int32_t values[kLevelOverBlockValues];
+    if (stats == nullptr || ReadBlock(stream, values) < 0)
         return -1;
     for (int i = 0; i < kLevelOverBlockValues; ++i)
-        stats->SetGameStat(kScoreTable[i].statKey, static_cast<std::int32_t>(GetU32(values + 4 * i)));
+        stats->SetGameStat(kScoreTable[i].statKey, values[i]);
     return 0;
 }

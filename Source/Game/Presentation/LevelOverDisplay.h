@@ -25,6 +25,8 @@ public:
     // The level-over save block: 0, or -1 on failure.
     virtual int Save(IOutputStream& stream) = 0;
     virtual int Restore(IInputStream& stream) = 0;
+    // Reads a block as Restore does and changes nothing: 0 when Restore would take it, else -1.
+    virtual int CheckRestore(IInputStream& stream) = 0;
 };
 
 ILevelOverDisplay* CreateLevelOverDisplay();
@@ -90,6 +92,7 @@ public:
     int Draw() override;
     int Save(IOutputStream& stream) override;
     int Restore(IInputStream& stream) override;
+    int CheckRestore(IInputStream& stream) override;
     void OnClick(cButton* button) override;
 
     int GetPage() const { return m_page; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/Rules/GameBounds.h"
 #include "Util/InternedName.h"
 #include "Util/RandomNumberStream.h"
 
@@ -55,7 +56,7 @@ void sBattle::Reset(int x, int y)
 
 void sBattle::BeginRound()
 {
-    totalAtStart = Whole(defenders.health) + Whole(barbarians.health);
+    totalAtStart = SaturatingSum(Whole(defenders.health), Whole(barbarians.health));
     firstStrikeDone = false;
     defendersAtStart = defenders;
     barbariansAtStart = barbarians;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Game/Rules/GameBounds.h"
 #include "Game/Rules/GameProgress.h"
 #include "Game/Rules/IZarunGame.h"
 #include "Game/Rules/LevelState.h"
@@ -87,7 +88,7 @@ public:
         if (game->GetTileMap()->GetTile(event->x, event->y)->type != TILE_ZARUN || level->zarunFound >= level->zarunTotal)
             return;
         const int amount = std::max(1, SaturatingInt(level->difficulty) / kDifficultyPerScarab);
-        event->value += amount - event->amount;
+        event->value = SaturateToInt(std::int64_t{event->value} + amount - event->amount);
         event->amount = amount;
     }
 };

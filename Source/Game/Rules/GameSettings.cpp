@@ -1,6 +1,6 @@
 #include "Game/Rules/GameSettings.h"
 
-#include <algorithm>
+#include "Game/Rules/GameBounds.h"
 
 namespace
 {
@@ -52,14 +52,15 @@ void sGameSettings::ClearOverrides()
 void sGameSettings::ApplyOverrides(const sGameSettings& overrides)
 {
     for (int i = kFirstOverrideWord; i <= kLastOverrideWord; ++i) {
+        const sNumberRange& range = GetSettingsRange(i);
         if (kWords[i].intField) {
             const std::int32_t value = overrides.*kWords[i].intField;
             if (value != kUnsetInt)
-                this->*kWords[i].intField = std::max(value, 0);
+                this->*kWords[i].intField = static_cast<std::int32_t>(range.Hold(value));
         } else {
             const float value = overrides.*kWords[i].floatField;
             if (value != kUnsetFloat)
-                this->*kWords[i].floatField = value > 0.0f ? value : 0.0f;
+                this->*kWords[i].floatField = static_cast<float>(range.Hold(value));
         }
     }
 }

@@ -34,8 +34,9 @@ struct sGameSettings
 
     // Marks words 2 to 20 unset; words 0, 1 and 21 stay.
     void ClearOverrides();
-    // Copies every set word 2 to 20 of the override record over this one. A negative value from a
-    // script counts as zero: no parameter may turn a cost into a gift.
+    // Copies every set word 2 to 20 of the override record over this one, held in the word's range
+    // (GameBounds.cpp). A negative value from a script counts as zero: no parameter may turn a cost
+    // into a gift.
     void ApplyOverrides(const sGameSettings& overrides);
     // The defaults into words 0, 1 and 3 to 20; words 2 and 21 stay.
     void SetDefaults();

@@ -57,6 +57,8 @@ public:
     virtual int NewGame(int gameType, const char* variantName) = 0;
     virtual int Save(IOutputStream& stream) = 0;
     virtual int Load(IInputStream& stream) = 0;
+    // Reads a saved game's part as Load does and changes nothing: 0 when Load would take it, else -1.
+    virtual int CheckLoad(IInputStream& stream) = 0;
     virtual const sGameSettings* GetSettings() const = 0;
     virtual const sGameProgress* GetProgress() const = 0;
     virtual const sLevelState* GetLevelState() const = 0;

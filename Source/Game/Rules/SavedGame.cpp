@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "Game/Rules/GameBounds.h"
 #include "Game/Rules/ZarunGame.h"
 #include "Util/FileStream.h"
 #include "Util/InternedName.h"
@@ -20,9 +21,6 @@ constexpr std::size_t kProgressWords = 72;
 // Settings, progress, advisor progress, the outcome word and the name.
 static_assert(kBodySize == kGameSettingsWordCount * kWordSize + 2 * kProgressWords * kWordSize + kWordSize +
                                kVariantNameSize);
-constexpr int kLetterCount = 5;
-// Every game is played on 10 x 10 tiles; the bound keeps a damaged file from asking for a huge map.
-constexpr int kMaxMapSide = 64;
 
 class cByteWriter
 {
@@ -87,24 +85,6 @@ struct sSavedGameBody
     char variantName[kVariantNameSize] = {};
 };
 
-// The 72 words of a progress record in file order.
-template <class Progress, class Visit>
-void ForEachProgressWord(Progress& progress, Visit visit)
-{
-    visit(progress.reserved0);
-    visit(progress.scarabPower);
-    visit(progress.glyphs);
-    visit(progress.levelsCompleted);
-    visit(progress.letters);
-    visit(progress.advisorBits);
-    visit(progress.advisor);
-    visit(progress.gameType);
-    for (auto& word : progress.scriptCounters)
-        visit(word);
-    for (auto& word : progress.reserved)
-        visit(word);
-}
-
 void WriteSettings(cByteWriter& out, const sGameSettings& settings)
 {
     for (int i = 0; i < kGameSettingsWordCount; ++i) {
@@ -164,14 +144,30 @@ bool IsValidVariantName(const char (&name)[kVariantNameSize])
     return true;
 }
 
+// Every number within the range the rules compute with (GameBounds.cpp), and a name fit for a path.
 bool IsValidBody(const sSavedGameBody& body)
 {
-    const sGameProgress& progress = body.progress;
-    return body.settings.mapWidth >= 1 && body.settings.mapWidth <= kMaxMapSide && body.settings.mapHeight >= 1 &&
-           body.settings.mapHeight <= kMaxMapSide && progress.gameType >= GAME_TYPE_TUTORIAL &&
-           progress.gameType < GAME_TYPE_COUNT && progress.advisor >= ADVISOR_NONE &&
-           progress.advisor < ADVISOR_COUNT && progress.letters >= 0 && progress.letters <= kLetterCount &&
+    return IsInRange(body.settings) && IsInRange(body.progress) && IsInRange(body.advisorProgress) &&
            IsValidVariantName(body.variantName);
+}
+
+// The header and body, read and checked; -1 for a short, foreign or damaged file.
+int ReadSavedGame(IInputStream& stream, sSavedGameBody& body)
+{
+    std::uint8_t header[kHeaderSize];
+    if (stream.Read(header, kHeaderSize) < kHeaderSize)
+        return -1;
+    cByteReader headerIn(header);
+    const std::uint32_t magic = headerIn.U32();
+    const std::uint16_t bodySize = headerIn.U16();
+    const std::uint16_t version = headerIn.U16();
+    if (magic != kSavedGameMagic || bodySize != kBodySize || version != kSavedGameVersion)
+        return -1;
+    std::uint8_t bytes[kBodySize];
+    if (stream.Read(bytes, kBodySize) < kBodySize)
+        return -1;
+    ReadBody(bytes, body);
+    return IsValidBody(body) ? 0 : -1;
 }
 } // namespace
 
@@ -198,24 +194,17 @@ int cZarunGame::Save(IOutputStream& stream)
     return stream.Write(body, kBodySize) < kBodySize ? -1 : 0;
 }
 
+int cZarunGame::CheckLoad(IInputStream& stream)
+{
+    sSavedGameBody body;
+    return ReadSavedGame(stream, body);
+}
+
 int cZarunGame::Load(IInputStream& stream)
 {
-    std::uint8_t header[kHeaderSize];
-    if (stream.Read(header, kHeaderSize) < kHeaderSize)
-        return -1;
-    cByteReader headerIn(header);
-    const std::uint32_t magic = headerIn.U32();
-    const std::uint16_t bodySize = headerIn.U16();
-    const std::uint16_t version = headerIn.U16();
-    if (magic != kSavedGameMagic || bodySize != kBodySize || version != kSavedGameVersion)
-        return -1;
-    std::uint8_t bytes[kBodySize];
-    if (stream.Read(bytes, kBodySize) < kBodySize)
-        return -1;
     // Nothing of the game changes before the whole body has been checked.
     sSavedGameBody body;
-    ReadBody(bytes, body);
-    if (!IsValidBody(body))
+    if (ReadSavedGame(stream, body) < 0)
         return -1;
 
     m_progress = body.progress;

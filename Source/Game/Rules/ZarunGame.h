@@ -28,6 +28,7 @@ public:
     int NewGame(int gameType, const char* variantName) override;
     int Save(IOutputStream& stream) override;
     int Load(IInputStream& stream) override;
+    int CheckLoad(IInputStream& stream) override;
     const sGameSettings* GetSettings() const override { return &m_settings; }
     const sGameProgress* GetProgress() const override { return &m_progress; }
     const sLevelState* GetLevelState() const override { return m_level.get(); }

@@ -9,6 +9,7 @@
 
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/IZarunTutorial.h"
+#include "Game/Rules/GameBounds.h"
 #include "Game/Rules/MapGenerator.h"
 #include "Game/Rules/RulesServices.h"
 #include "Game/Rules/ScriptedScenario.h"
@@ -118,7 +119,7 @@ void cZarunGame::BeginLevel()
     m_level = std::make_unique<sLevelState>(m_settings);
     m_requestedPhase = PHASE_LEVEL_START;
     m_level->phase = PHASE_LEVEL_START;
-    const int levelNumber = m_progress.levelsCompleted + 1;
+    const int levelNumber = SaturatingSum(m_progress.levelsCompleted, 1);
     RaiseEvent(ev.BeginLevel, -1, -1, 1, levelNumber);
     m_level->difficulty = ComputeLevelDifficulty();
     StartLevelVariant();
@@ -228,8 +229,8 @@ void cZarunGame::AddItemsByDifficulty(sMapParams& params)
     }
     if (ChooseAdvisorCandidate())
         params.advisors = 1;
-    const int scarab = m_progress.scarabPower;
-    const int initial = GetInitialScarabPower();
+    const std::int64_t scarab = m_progress.scarabPower;
+    const std::int64_t initial = GetInitialScarabPower();
     if (2 * scarab < initial)
         params.largeLamps = 1;
     else if (4 * scarab < 3 * initial)
@@ -555,7 +556,7 @@ bool cZarunGame::CanAdvisorJoin() const
 
 int cZarunGame::AdvanceLevel()
 {
-    ++m_progress.levelsCompleted;
+    m_progress.levelsCompleted = SaturatingSum(m_progress.levelsCompleted, 1);
     const int candidate = m_level->advisorCandidate;
     if (candidate > ADVISOR_NONE && candidate < ADVISOR_COUNT) {
         m_progress.advisor = candidate;

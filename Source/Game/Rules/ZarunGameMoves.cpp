@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Game/Rules/GameBounds.h"
 #include "Game/Rules/ZarunGame.h"
 #include "Util/RandomNumberStream.h"
 
@@ -265,7 +266,7 @@ void cZarunGame::GrowOneCity(sTile& city, int x, int y)
     if (!(grown < city.limit))
         grown = city.limit;
     const int whole = SaturatingInt(grown);
-    sGameEvent growth{ev.GrowCity, x, y, whole - SaturatingInt(population), whole};
+    sGameEvent growth{ev.GrowCity, x, y, SaturateToInt(std::int64_t{whole} - SaturatingInt(population)), whole};
     // A handler sets the whole part; the fraction is kept.
     if (RaiseAndReadBack(growth) != EVENT_CONSUMED)
         city.value = (grown - floorf(grown)) + static_cast<float>(growth.value);
@@ -292,11 +293,11 @@ int cZarunGame::SpendFollowers(int count, int x, int y)
 
 bool cZarunGame::GainScarabPower(int amount, int x, int y)
 {
-    sGameEvent event{GetGameEventNames().GainScarabPower, x, y, amount, m_progress.scarabPower + amount};
+    sGameEvent event{GetGameEventNames().GainScarabPower, x, y, amount, SaturatingSum(m_progress.scarabPower, amount)};
     if (RaiseAndReadBack(event) == EVENT_CONSUMED)
         return false;
     m_progress.scarabPower = event.value;
-    m_level->scarabGained += event.amount;
+    m_level->scarabGained = SaturatingSum(m_level->scarabGained, event.amount);
     return true;
 }
 
@@ -367,7 +368,7 @@ bool cZarunGame::GainBonusTech(int x, int y, int work)
 
 bool cZarunGame::GainBonusTurns(int x, int y, int turns)
 {
-    sGameEvent bonus{GetGameEventNames().GainBonusTurns, x, y, turns, m_level->turnsLeft + turns};
+    sGameEvent bonus{GetGameEventNames().GainBonusTurns, x, y, turns, SaturatingSum(m_level->turnsLeft, turns)};
     if (RaiseAndReadBack(bonus) == EVENT_CONSUMED)
         return false;
     m_level->turnsLeft = bonus.value;
@@ -376,7 +377,7 @@ bool cZarunGame::GainBonusTurns(int x, int y, int turns)
 
 void cZarunGame::TakeObeliskGift(int x, int y)
 {
-    const int r = RandomIndex(Random(), kObeliskGiftRange - 3 * m_level->turnsLeft);
+    const int r = RandomIndex(Random(), SaturateToInt(kObeliskGiftRange - 3 * std::int64_t{m_level->turnsLeft}));
     const int requirement = m_level->settings.miningRequirement;
     // The first gift whose test passes; a consumed gift lets the later tests run with the same draw.
     if (r <= 0 && m_progress.letters < kLetterCount && GainZarunLetter(x, y))

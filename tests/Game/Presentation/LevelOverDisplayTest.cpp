@@ -4,6 +4,7 @@
 #include "RendererFixture.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "Engine/AppMode.h"
@@ -175,6 +176,8 @@ TEST(ScoreRows, MultiplierCodesTurnValuesIntoPoints)
         {SCORE_PREVIOUS, 500, 99, 500},    {SCORE_GAME_BONUS, 70, 99, 70},   {SCORE_PLAIN_BONUS, 30, 99, 30},
         {10, 12, 99, 120},                 {1, -4, 0, -4},                   {SCORE_PERCENTAGE, 32768, 300, 150},
         {SCORE_PERCENTAGE, -16384, 301, -75}, {SCORE_END_OF_TABLE, 5, 0, 0},
+        // Stored values at the ends of an int: the points saturate.
+        {10, INT_MAX, 0, INT_MAX},         {100, INT_MIN, 0, INT_MIN},       {SCORE_PERCENTAGE, INT_MAX, INT_MAX, INT_MAX},
     };
     for (const sCase& c : cases)
         EXPECT_EQ(ScoreAmount(c.multiplier, c.value, c.totalSoFar), c.amount) << c.multiplier << " " << c.value;
@@ -205,6 +208,24 @@ TEST_F(LevelOverTest, AWonGlyphScoresEveryRow)
         EXPECT_TRUE(Contains(texts, text)) << text;
     for (const char* text : {"Previous Score", "Bonus Jewel", "Victory Bonus", "No points awarded"})
         EXPECT_FALSE(Contains(texts, text)) << text;
+}
+
+// A stored score at the top of an int, with more points on it: the sums saturate, and the lines count
+// up to values that a float cannot hold exactly.
+TEST_F(LevelOverTest, AScoreAtTheTopOfAnIntSaturates)
+{
+    SetUpScore(LEVEL_OBELISK_GLYPH);
+    SetGameStat("Score", INT_MAX);
+    SetLevelStat("Survivors", INT_MAX);
+    SetLevelStat("CitiesSurvived", INT_MAX);
+    display.Begin();
+    EXPECT_EQ(display.GetScoreRecord().score, INT_MAX);
+    EXPECT_EQ(stats->GetGameStat(InternName("Score")), INT_MAX);
+    CountEverything();
+    EXPECT_EQ(display.GetLine(1).value, INT_MAX);
+    const std::vector<std::string> texts = DrawnTexts();
+    for (const char* text : {"Level Score: 2147483647", "Total Score: 2147483647"})
+        EXPECT_TRUE(Contains(texts, text)) << text;
 }
 
 TEST_F(LevelOverTest, ALostGlyphAwardsNoPointsButKeepsTheGameScore)
@@ -400,6 +421,12 @@ TEST_F(LevelOverTest, RestoreRefusesAnotherBlockAndChangesNothing)
         cByteSource source(bytes);
         EXPECT_EQ(display.Restore(source), -1) << c.offset;
         EXPECT_EQ(stats->GetGameStat(InternName("Score")), 9) << c.offset;
+        cByteSource checked(bytes);
+        EXPECT_EQ(display.CheckRestore(checked), -1) << c.offset;
     }
+    // A sound block passes the check, which sets nothing.
+    cByteSource checked(good);
+    EXPECT_EQ(display.CheckRestore(checked), 0);
+    EXPECT_EQ(stats->GetGameStat(InternName("Score")), 9);
 }
 } // namespace

@@ -62,6 +62,7 @@ public:
     int NewGame(int, const char*) override { return 0; }
     int Save(IOutputStream&) override { return 0; }
     int Load(IInputStream&) override { return 0; }
+    int CheckLoad(IInputStream&) override { return 0; }
     const sGameSettings* GetSettings() const override { return &settings; }
     const sGameProgress* GetProgress() const override { return &progress; }
     const sLevelState* GetLevelState() const override { return level.get(); }

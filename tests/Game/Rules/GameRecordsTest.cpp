@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <climits>
 #include <cstring>
+#include <limits>
 
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Rules/GameProgress.h"
@@ -83,6 +85,26 @@ TEST(GameSettingsTest, SetOverridesAreCopiedAndNegativeOnesCountAsZero)
     EXPECT_EQ(settings.glyphsNeeded, 12);
     EXPECT_EQ(settings.reserved21, 0);
     EXPECT_EQ(settings.mapWidth, 10);
+}
+
+TEST(GameSettingsTest, SetOverridesAreHeldInTheirRanges)
+{
+    sGameSettings overrides{};
+    overrides.ClearOverrides();
+    overrides.initialScarabPower = 2000000000;
+    overrides.turnsPerLevel = INT_MAX;
+    overrides.miningRequirement = 1000000;
+    overrides.populationLimit = 7e31f;
+    overrides.populationGrowth = std::numeric_limits<float>::infinity();
+    overrides.gatherTroopsTime = std::numeric_limits<float>::quiet_NaN();
+    sGameSettings settings = GetDefaultGameSettings();
+    settings.ApplyOverrides(overrides);
+    EXPECT_EQ(settings.initialScarabPower, 1000000);
+    EXPECT_EQ(settings.turnsPerLevel, 1000000);
+    EXPECT_EQ(settings.miningRequirement, 1000000);
+    EXPECT_EQ(settings.populationLimit, 1000000.0f);
+    EXPECT_EQ(settings.populationGrowth, 1.0f);
+    EXPECT_EQ(settings.gatherTroopsTime, 0.0f);
 }
 
 TEST(GameSettingsTest, ScriptKeysNameTheirWords)

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "RandomPolicy.h"
+#include "Game/Rules/GameBounds.h"
 #include "RulesFixture.h"
 #include "Util/FileStream.h"
 
@@ -57,6 +61,11 @@ void PutU32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t 
 {
     for (int i = 0; i < 4; ++i)
         bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void PutF32(std::vector<std::uint8_t>& bytes, std::size_t offset, float value)
+{
+    PutU32(bytes, offset, std::bit_cast<std::uint32_t>(value));
 }
 
 constexpr std::size_t kBody = 8;
@@ -224,6 +233,18 @@ TEST_F(SavedGameTest, EveryDamagedFileIsRefusedAndChangesNothing)
         {"path in the name", [](auto& b) { std::memcpy(&b[kName], "../x", 5); }},
         {"space in the name", [](auto& b) { std::memcpy(&b[kName], "a b", 4); }},
         {"dot in the name", [](auto& b) { std::memcpy(&b[kName], "a.xml", 6); }},
+        // Numbers beyond what the rules compute with.
+        {"population growth -1.7e38", [](auto& b) { PutF32(b, kBody + 20 * 4, -1.7e38f); }},
+        {"population limit 7e31", [](auto& b) { PutF32(b, kBody + 19 * 4, 7e31f); }},
+        {"gather time NaN", [](auto& b) { PutF32(b, kBody + 18 * 4, std::numeric_limits<float>::quiet_NaN()); }},
+        {"gather time infinite", [](auto& b) { PutF32(b, kBody + 18 * 4, std::numeric_limits<float>::infinity()); }},
+        {"initial scarab power 2e9", [](auto& b) { PutU32(b, kBody + 9 * 4, 2000000000); }},
+        {"turns per level 2^31-1", [](auto& b) { PutU32(b, kBody + 5 * 4, INT_MAX); }},
+        {"negative road cost", [](auto& b) { PutU32(b, kBody + 7 * 4, 0xFFFFFFFF); }},
+        {"negative scarab power", [](auto& b) { PutU32(b, kProgress + 1 * 4, 0x80000000); }},
+        {"levels completed 2^31-1", [](auto& b) { PutU32(b, kProgress + 3 * 4, INT_MAX); }},
+        {"negative script counter", [](auto& b) { PutU32(b, kProgress + 8 * 4, 0xFFFFFFFF); }},
+        {"advisor copy of game type 9", [](auto& b) { PutU32(b, kAdvisorProgress + 7 * 4, 9); }},
     };
     for (const auto& c : cases) {
         std::vector<std::uint8_t> bytes = good;
@@ -240,6 +261,43 @@ TEST_F(SavedGameTest, EveryDamagedFileIsRefusedAndChangesNothing)
         EXPECT_EQ(game->GetLevelState(), level) << c.what;
         EXPECT_EQ(LogSize(), logSize) << c.what;
         EXPECT_EQ(game->GetGameVariant(), nullptr) << c.what;
+    }
+}
+
+// Every bounded word at one end of its range, the others as saved.
+std::vector<std::uint8_t> AtRangeEnds(std::vector<std::uint8_t> bytes, bool high)
+{
+    auto end = [high](const sNumberRange& range) { return high ? range.high : range.low; };
+    // The map size stays: a bigger map only slows the test.
+    for (int i = 2; i < kGameSettingsWordCount; ++i) {
+        const double value = end(GetSettingsRange(i));
+        if (GetGameSettingsWord(i).intField)
+            PutU32(bytes, kBody + 4 * i, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
+        else
+            PutF32(bytes, kBody + 4 * i, static_cast<float>(value));
+    }
+    for (const std::size_t progress : {kProgress, kAdvisorProgress})
+        for (int i = 0; i < 72; ++i)
+            PutU32(bytes, progress + 4 * i, static_cast<std::uint32_t>(static_cast<std::int32_t>(end(GetProgressRange(i)))));
+    return bytes;
+}
+
+// The sanitizers watch: a game at either end of every range loads, and its levels are played and
+// advanced without an overflow.
+TEST_F(SavedGameTest, AGameAtEitherEndOfEveryRangeLoadsAndPlays)
+{
+    PlayAWhile();
+    const std::vector<std::uint8_t> good = Saved();
+    for (const bool high : {false, true}) {
+        cMemoryInput in(AtRangeEnds(good, high));
+        ASSERT_EQ(game->Load(in), 0) << high;
+        cMTRandomNumberStream player(7);
+        for (int level = 0; level < 2 && game->GetGameOverState() == GAME_RUNNING; ++level) {
+            RandomPolicy::PlayLevel(*game, player, 0.5f, 300);
+            game->AdvanceLevel();
+            game->Update(0.5f);
+        }
+        EXPECT_GE(game->GetProgress()->scarabPower, 0) << high;
     }
 }
 

@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "Game/Rules/GameBounds.h"
 #include "Game/Rules/LevelState.h"
+#include "RandomPolicy.h"
 #include "ScriptFixture.h"
+#include "common/Reproducer.h"
 
 namespace
 {
@@ -360,5 +363,36 @@ TEST_F(ScriptedVariantTest, NewAndContinuedGamesTakeTheScriptParameters)
     game->NewGame(GAME_TYPE_TUTORIAL, InternName("params"));
     EXPECT_EQ(game->GetGameVariant(), nullptr);
     EXPECT_EQ(game->GetSettings()->turnsPerLevel, GetDefaultGameSettings().turnsPerLevel);
+}
+// Numbers beyond what the rules compute with are held in their ranges, and the levels play on (the
+// sanitizers watch).
+TEST_F(ScriptedVariantTest, HugeNumbersAreHeldInTheirRangesAndTheGamePlaysOn)
+{
+    const struct
+    {
+        const char* name;
+        const char* params;
+    } cases[] = {
+        {"initial_scarab_power", R"(initial_scarab_power="2000000000")"},
+        {"huge_numbers", R"(initial_scarab_power_per_level="2000000000" turns_per_level="99999999999" )"
+                         R"(population_limit="7e31" population_growth="1e39" gather_troops_time="nan" )"
+                         R"(mining_bonus="2147483647" obelisk_power="2147483647")"},
+    };
+    for (const auto& c : cases) {
+        const std::string script = std::string("<scenario><game_params ") + c.params + "/><level/></scenario>\n";
+        ExpectReproducerFile(std::string("script/") + c.name + ".xml", script);
+        WriteScript(c.name, script);
+        game->NewGame(GAME_TYPE_INSANE, InternName(c.name));
+        EXPECT_TRUE(IsInRange(*game->GetSettings())) << c.name;
+        cMTRandomNumberStream player(3);
+        for (int level = 0; level < 2 && game->GetGameOverState() == GAME_RUNNING; ++level) {
+            RandomPolicy::PlayLevel(*game, player, 0.5f, 300);
+            game->AdvanceLevel();
+            game->Update(0.5f);
+        }
+    }
+    EXPECT_EQ(GetDefaultGameSettings().initialScarabPower, 95);
+    game->NewGame(GAME_TYPE_EASY, InternName("initial_scarab_power"));
+    EXPECT_EQ(game->GetSettings()->initialScarabPower, 1000000);
 }
 }  // namespace

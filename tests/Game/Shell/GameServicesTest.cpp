@@ -63,6 +63,11 @@ public:
         stream.Write(body.data(), body.size());
         return 0;
     }
+    int CheckLoad(IInputStream& stream) override
+    {
+        std::string read(body.size(), '\0');
+        return stream.Read(read.data(), read.size()) == read.size() && read == body ? 0 : -1;
+    }
     int Load(IInputStream& stream) override
     {
         loaded.assign(body.size(), '\0');
@@ -89,7 +94,8 @@ public:
         ++saves;
         return stream.Write("BLOCK", 5) == 5 ? 0 : -1;
     }
-    int Restore(IInputStream& stream) override
+    int Restore(IInputStream& stream) override { return CheckRestore(stream); }
+    int CheckRestore(IInputStream& stream) override
     {
         char block[5] = {};
         return stream.Read(block, 5) == 5 && std::string(block, 5) == "BLOCK" ? 0 : -1;

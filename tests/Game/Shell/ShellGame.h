@@ -28,6 +28,11 @@ public:
         return 0;
     }
     // A saved game here is its progress's level, game type and glyphs, one byte each.
+    int CheckLoad(IInputStream& stream) override
+    {
+        unsigned char bytes[3] = {};
+        return stream.Read(bytes, 3) == 3 ? 0 : -1;
+    }
     int Load(IInputStream& stream) override
     {
         unsigned char bytes[3] = {};
