@@ -25,9 +25,11 @@
 #include "Util/FileStream.h"
 #include "Util/RandomNumberStream.h"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -209,13 +211,50 @@ int SaveGameFile(const char* path)
     return result;
 }
 
+namespace
+{
+// A saved game is far smaller; what lies beyond is never read.
+constexpr std::size_t kMaxSavedGameFile = 64 * 1024;
+
+class cBytesInput : public IInputStream
+{
+public:
+    explicit cBytesInput(const std::vector<std::uint8_t>& bytes) : m_bytes(bytes) {}
+    std::size_t Read(void* buffer, std::size_t count) override
+    {
+        const std::size_t n = std::min(count, m_bytes.size() - m_position);
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(m_position), n, static_cast<std::uint8_t*>(buffer));
+        m_position += n;
+        return n;
+    }
+
+private:
+    const std::vector<std::uint8_t>& m_bytes;
+    std::size_t m_position = 0;
+};
+
+std::vector<std::uint8_t> ReadSavedGameFile(cFileStream& stream)
+{
+    std::vector<std::uint8_t> bytes(kMaxSavedGameFile);
+    bytes.resize(stream.Read(bytes.data(), bytes.size()));
+    return bytes;
+}
+} // namespace
+
 int LoadGameFile(const char* path)
 {
     std::unique_ptr<cFileStream> stream = OpenFileInputStream(path);
     if (!stream->IsOpen())
         return -1;
-    const int result = GetGame()->Load(*stream);
-    return result < 0 ? result : LoadLevelOverBlock(*stream);
+    const std::vector<std::uint8_t> bytes = ReadSavedGameFile(*stream);
+    // The whole file is checked before anything is restored: a refused file leaves the game as it was.
+    cBytesInput check(bytes);
+    ILevelOverDisplay* display = LevelOverDisplay();
+    if (GetGame()->CheckLoad(check) < 0 || (display && display->CheckRestore(check) < 0))
+        return -1;
+    cBytesInput in(bytes);
+    const int result = GetGame()->Load(in);
+    return result < 0 ? result : LoadLevelOverBlock(in);
 }
 
 void ShutdownGameGlobals()

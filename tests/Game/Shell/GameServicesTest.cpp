@@ -8,15 +8,26 @@
 #include "Gui/GuiLayout.h"
 #include "Platform/SettingsStore.h"
 #include "Platform/VirtualKeys.h"
+#include "Game/Rules/GameBounds.h"
+#include "Game/Rules/RandomPolicy.h"
+#include "Game/Rules/ZarunStats.h"
 #include "ShellCoreSupport.h"
+#include "ShellGame.h"
 #include "Util/FileStream.h"
+#include "Util/InternedName.h"
+#include "common/Reproducer.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -119,13 +130,14 @@ public:
     int GetHudValue(int) override { return 0; }
     int ClearHighlights() override { return 0; }
     int InvalidateCell(int, int) override { return 0; }
-    ILevelOverDisplay* GetLevelOverDisplay() override { return &display; }
+    ILevelOverDisplay* GetLevelOverDisplay() override { return shown; }
     int DrawMap(Graphics2d::ICanvas*, int) override { return 0; }
     int ShowLayers() override { return 0; }
     int HideLayers() override { return 0; }
     int Reset() override { return 0; }
 
     cBlockDisplay display;
+    ILevelOverDisplay* shown = &display;
 
 private:
     sFloatRect m_region;
@@ -319,4 +331,147 @@ TEST_F(ShellCoreTest, ShutdownAfterLoadingSavesTheUserAndTheSetting)
     ASSERT_TRUE(ReadUserProfile(profile, "Imhotep"));
     EXPECT_EQ(profile.progress.unlockedCounts[1], 2);
     EXPECT_EQ(ReadCurrentUserSetting(), "Imhotep");
+}
+
+// The real game, statistics and level-over display behind the file operations, with a saved game of
+// theirs: the game part, then the block.
+class SavedGameContentTest : public ShellCoreTest
+{
+protected:
+    static constexpr std::size_t kSettings = 8;
+    static constexpr std::size_t kProgress = kSettings + 88;
+    static constexpr std::size_t kBlock = 932;
+
+    void SetUp() override
+    {
+        ShellCoreTest::SetUp();
+        fs::create_directories(UsersFolder());
+        path = (UsersFolder() / "autosaveclassic.dat").string();
+        sGameGlobals& globals = GetGameGlobals();
+        globals.randomStreams[0] = &random;
+        globals.tutorial = &tutorial;
+        globals.game = &game;
+        stats.reset(CreateZarunStats());
+        stats->Clear();  // the tables outlive the service
+        globals.stats = stats.get();
+        renderer.shown = &display;
+        globals.renderer = &renderer;
+        game.NewGame(GAME_TYPE_HARD, nullptr);
+        stats->SetGameStat(InternName("Score"), 4321);
+        ASSERT_EQ(SaveGameFile(path.c_str()), 0);
+        good = ReadFile(path);
+        ASSERT_EQ(good.size(), kBlock + 48);
+    }
+    void TearDown() override
+    {
+        stats->Clear();
+        ShellCoreTest::TearDown();
+    }
+
+    static void PutU32(std::string& bytes, std::size_t offset, std::uint32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = static_cast<char>(value >> (8 * i));
+    }
+    static void PutF32(std::string& bytes, std::size_t offset, float value)
+    {
+        PutU32(bytes, offset, std::bit_cast<std::uint32_t>(value));
+    }
+    int Score() const { return stats->GetGameStat(InternName("Score")); }
+
+    struct sFileCase
+    {
+        const char* name;  // also the reproducer's file name
+        std::function<void(std::string&)> damage;
+    };
+    // The good file damaged, written where the loader reads it and kept as a reproducer.
+    void WriteCase(const sFileCase& c)
+    {
+        std::string bytes = good;
+        c.damage(bytes);
+        ExpectReproducerFile(std::string("savedgame/") + c.name + ".dat", bytes);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    cMTRandomNumberStream random{5};
+    cShellTutorial tutorial;
+    cZarunGame game{GetDefaultGameSettings()};
+    std::unique_ptr<IZarunStats> stats;
+    cLevelOverDisplay display;
+    cBlockRenderer renderer;
+    std::string path;
+    std::string good;
+};
+
+TEST_F(SavedGameContentTest, ARefusedFileLeavesTheGameAsItWas)
+{
+    const sFileCase cases[] = {
+        {"no_level_over_block", [](auto& b) { b.resize(kBlock); }},
+        {"block_cut_at_11", [](auto& b) { b.resize(kBlock + 11); }},
+        {"block_cut_at_47", [](auto& b) { b.resize(kBlock + 47); }},
+        {"block_magic", [](auto& b) { b[kBlock] ^= 1; }},
+        {"block_version_1", [](auto& b) { PutU32(b, kBlock + 4, 1); }},
+        {"block_length_35", [](auto& b) { PutU32(b, kBlock + 8, 35); }},
+        {"block_length_7fffffff", [](auto& b) { PutU32(b, kBlock + 8, 0x7FFFFFFF); }},
+        {"game_magic", [](auto& b) { b[0] ^= 1; }},
+        {"population_growth_-1.7e38", [](auto& b) { PutF32(b, kSettings + 20 * 4, -1.7e38f); }},
+        {"population_limit_7e31", [](auto& b) { PutF32(b, kSettings + 19 * 4, 7e31f); }},
+        {"gather_time_nan", [](auto& b) { PutF32(b, kSettings + 18 * 4, std::numeric_limits<float>::quiet_NaN()); }},
+        {"initial_scarab_power_2e9", [](auto& b) { PutU32(b, kSettings + 9 * 4, 2000000000); }},
+        {"turns_per_level_2147483647", [](auto& b) { PutU32(b, kSettings + 5 * 4, INT_MAX); }},
+        {"levels_completed_2147483647", [](auto& b) { PutU32(b, kProgress + 3 * 4, INT_MAX); }},
+    };
+    for (const sFileCase& c : cases) {
+        WriteCase(c);
+        game.NewGame(GAME_TYPE_NORMAL, nullptr);
+        stats->SetGameStat(InternName("Score"), 77);
+        const sGameProgress progress = *game.GetProgress();
+        const sGameProgress advisorProgress = *game.GetAdvisorProgress();
+        const sGameSettings settings = *game.GetSettings();
+        const sLevelState* level = game.GetLevelState();
+        EXPECT_EQ(LoadGameFile(path.c_str()), -1) << c.name;
+        EXPECT_EQ(std::memcmp(game.GetProgress(), &progress, sizeof progress), 0) << c.name;
+        EXPECT_EQ(std::memcmp(game.GetAdvisorProgress(), &advisorProgress, sizeof advisorProgress), 0) << c.name;
+        EXPECT_EQ(std::memcmp(game.GetSettings(), &settings, sizeof settings), 0) << c.name;
+        EXPECT_EQ(game.GetLevelState(), level) << c.name;
+        EXPECT_EQ(game.GetGameVariant(), nullptr) << c.name;
+        EXPECT_EQ(Score(), 77) << c.name;
+    }
+}
+
+// Numbers at the top of what a saved game may hold load, and the level is played and scored without
+// an overflow (the sanitizers watch).
+TEST_F(SavedGameContentTest, NumbersAtTheTopOfTheirRangesLoadAndPlay)
+{
+    const sFileCase cases[] = {
+        {"score_2147483647", [](auto& b) { PutU32(b, kBlock + 12, INT_MAX); }},
+        {"scarab_power_2147483647", [](auto& b) { PutU32(b, kProgress + 1 * 4, INT_MAX); }},
+        {"initial_scarab_power_at_its_top",
+         [](auto& b) {
+             PutU32(b, kSettings + 9 * 4, 1000000);
+             PutU32(b, kSettings + 10 * 4, 1000000);
+             PutU32(b, kProgress + 3 * 4, 1000000);
+         }},
+        {"population_at_its_top",
+         [](auto& b) {
+             PutF32(b, kSettings + 19 * 4, 1000000.0f);
+             PutF32(b, kSettings + 20 * 4, 1.0f);
+             PutU32(b, kSettings + 5 * 4, 1000000);
+         }},
+    };
+    for (const sFileCase& c : cases) {
+        WriteCase(c);
+        ASSERT_EQ(LoadGameFile(path.c_str()), 0) << c.name;
+        EXPECT_TRUE(IsInRange(*game.GetSettings())) << c.name;
+        cMTRandomNumberStream player(11);
+        RandomPolicy::PlayLevel(game, player, 0.5f, 300);
+        display.ComputeLevelScore(*stats);
+        EXPECT_GE(Score(), 0) << c.name;
+    }
+    // The stored score plus the bonuses of the game table holds at the top.
+    WriteCase(cases[0]);
+    ASSERT_EQ(LoadGameFile(path.c_str()), 0);
+    stats->SetGameStat(InternName("DifficultyBonus"), 500);
+    display.ComputeLevelScore(*stats);
+    EXPECT_EQ(Score(), INT_MAX);
 }
