@@ -268,22 +268,26 @@ TEST_F(SavedGameTest, EveryDamagedFileIsRefusedAndChangesNothing)
 std::vector<std::uint8_t> AtRangeEnds(std::vector<std::uint8_t> bytes, bool high)
 {
     auto end = [high](const sNumberRange& range) { return high ? range.high : range.low; };
-    // The map size stays: a bigger map only slows the test.
+    // The map size, the turns and the gathering time stay: larger ones only make the level longer.
     for (int i = 2; i < kGameSettingsWordCount; ++i) {
+        if (i == 5 || i == 18)
+            continue;
         const double value = end(GetSettingsRange(i));
         if (GetGameSettingsWord(i).intField)
             PutU32(bytes, kBody + 4 * i, static_cast<std::uint32_t>(static_cast<std::int32_t>(value)));
         else
             PutF32(bytes, kBody + 4 * i, static_cast<float>(value));
     }
+    // The glyphs won stay too: at the top, the next glyph would end the game.
     for (const std::size_t progress : {kProgress, kAdvisorProgress})
         for (int i = 0; i < 72; ++i)
-            PutU32(bytes, progress + 4 * i, static_cast<std::uint32_t>(static_cast<std::int32_t>(end(GetProgressRange(i)))));
+            if (i != 2)
+                PutU32(bytes, progress + 4 * i, static_cast<std::uint32_t>(static_cast<std::int32_t>(end(GetProgressRange(i)))));
     return bytes;
 }
 
-// The sanitizers watch: a game at either end of every range loads, and its levels are played and
-// advanced without an overflow.
+// The sanitizers watch: a game at either end of every range loads, and its levels are played, with
+// their battles, and advanced without an overflow.
 TEST_F(SavedGameTest, AGameAtEitherEndOfEveryRangeLoadsAndPlays)
 {
     PlayAWhile();
@@ -293,7 +297,7 @@ TEST_F(SavedGameTest, AGameAtEitherEndOfEveryRangeLoadsAndPlays)
         ASSERT_EQ(game->Load(in), 0) << high;
         cMTRandomNumberStream player(7);
         for (int level = 0; level < 2 && game->GetGameOverState() == GAME_RUNNING; ++level) {
-            RandomPolicy::PlayLevel(*game, player, 0.5f, 300);
+            RandomPolicy::PlayLevel(*game, player, 0.5f, 2000);
             game->AdvanceLevel();
             game->Update(0.5f);
         }

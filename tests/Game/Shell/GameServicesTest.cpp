@@ -439,8 +439,8 @@ TEST_F(SavedGameContentTest, ARefusedFileLeavesTheGameAsItWas)
     }
 }
 
-// Numbers at the top of what a saved game may hold load, and the level is played and scored without
-// an overflow (the sanitizers watch).
+// Numbers at the top of what a saved game may hold load, and the level is played, with its battles,
+// and scored without an overflow (the sanitizers watch).
 TEST_F(SavedGameContentTest, NumbersAtTheTopOfTheirRangesLoadAndPlay)
 {
     const sFileCase cases[] = {
@@ -456,7 +456,6 @@ TEST_F(SavedGameContentTest, NumbersAtTheTopOfTheirRangesLoadAndPlay)
          [](auto& b) {
              PutF32(b, kSettings + 19 * 4, 1000000.0f);
              PutF32(b, kSettings + 20 * 4, 1.0f);
-             PutU32(b, kSettings + 5 * 4, 1000000);
          }},
     };
     for (const sFileCase& c : cases) {
@@ -464,7 +463,7 @@ TEST_F(SavedGameContentTest, NumbersAtTheTopOfTheirRangesLoadAndPlay)
         ASSERT_EQ(LoadGameFile(path.c_str()), 0) << c.name;
         EXPECT_TRUE(IsInRange(*game.GetSettings())) << c.name;
         cMTRandomNumberStream player(11);
-        RandomPolicy::PlayLevel(game, player, 0.5f, 300);
+        RandomPolicy::PlayLevel(game, player, 0.5f, 2000);
         display.ComputeLevelScore(*stats);
         EXPECT_GE(Score(), 0) << c.name;
     }
