@@ -182,6 +182,7 @@ int StepFrame(float dt)
         globals.gameClockMs += clockStep;
     }
     LowerIdleCountdown(dt);
+    SaveCurrentUserIfProgressChanged();
     return result;
 }
 
