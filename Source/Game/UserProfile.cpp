@@ -263,6 +263,8 @@ int SwitchUser(const std::string& name)
     if (UserExists(GetCurrentUserName()))
         SaveCurrentUser();
     GetGameGlobals().currentUserName = name;
+    // The next start opens with this player even when this run ends without its shutdown.
+    WriteCurrentUserSetting(name);
     LoadCurrentUser();
     return 0;
 }

@@ -74,7 +74,8 @@ struct sUserFinder
 const char* FindFirstUser(sUserFinder& finder);
 const char* FindNextUser(sUserFinder& finder);
 
-// 1 when that user does not exist; 0 after saving the current user and loading the new one.
+// 1 when that user does not exist; 0 after saving the current user, storing the new one's name as the
+// CurrentUser setting and loading the new one.
 int SwitchUser(const std::string& name);
 // Reads the current user's profile (making it when missing) and applies its options, volumes, mute switch,
 // progress and tutorial lesson. -1 when it can be neither read nor made.
