@@ -242,6 +242,7 @@ TEST_F(SelectUserDialogTest, OkSwitchesToTheSelectedPlayerThenTellsTheListener)
     Select("Osiris");
     Click(dialog.GetButton(0));
     EXPECT_STREQ(GetCurrentUserName(), "Osiris");
+    EXPECT_EQ(ReadCurrentUserSetting(), "Osiris") << "stored at once, not only at exit";
     EXPECT_EQ(closings.buttons, std::vector<int>{0});
     EXPECT_FALSE(IsShown(&dialog));
     EXPECT_FALSE(IsShown(dialog.GetList()));
