@@ -508,10 +508,22 @@ void cSelectUserDialog::OnDialogClosed(cOkDialog* dialog, int button)
     if (dialog == &m_createUser) {
         AddTypedUser();
     } else if (dialog == &m_confirmDelete) {
-        DeleteUser(SelectedName());
-        m_list.RemoveItem(m_list.GetSelection());
+        DeleteSelectedUser();
     }
     UpdateButtons();
+}
+
+void cSelectUserDialog::DeleteSelectedUser()
+{
+    const std::string name = SelectedName();
+    DeleteUser(name);
+    if (UserExists(name))
+        return;  // its profile could not be deleted: the player stays
+    m_list.RemoveItem(m_list.GetSelection());
+    // Deleting oneself makes the player that now holds the selection the current one (there is always
+    // another: the only player cannot be deleted).
+    if (name == GetCurrentUserName())
+        SwitchUser(SelectedName());
 }
 
 void cSelectUserDialog::AddTypedUser()
@@ -529,4 +541,7 @@ void cSelectUserDialog::AddTypedUser()
         m_list.RemoveItem(m_list.GetSelection());
     }
     m_list.SetSelection(m_list.AddItem(name.c_str()));
+    // Renaming oneself: the player goes on under the new name, however the dialog is left.
+    if (m_pendingAction == USER_ACTION_RENAME && selected == GetCurrentUserName())
+        SwitchUser(name);
 }

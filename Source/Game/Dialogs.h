@@ -179,6 +179,8 @@ private:
     void FillList();
     // The new player from the name dialog; nothing when one of that name exists.
     void AddTypedUser();
+    // After the confirmation; deleting the current player switches to the one then selected.
+    void DeleteSelectedUser();
 
     cListBox m_list;
     cButton m_userButtons[4];

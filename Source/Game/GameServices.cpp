@@ -184,6 +184,7 @@ int StepFrame(float dt)
         globals.gameClockMs += clockStep;
     }
     LowerIdleCountdown(dt);
+    SaveCurrentUserIfProgressChanged();
     return result;
 }
 

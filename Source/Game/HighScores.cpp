@@ -91,6 +91,33 @@ const sClassicCategory kClassicCategoryTable[kClassicCategories] = {
 // The players under whom an empty table's ten rows stand.
 const char* const kPlaceholderNames[10] = {"Khufu",    "Hatshepsut", "Ramesses", "Nefertari", "Thutmose",
                                            "Akhenaten", "Tiye",      "Seti",     "Ahmose",    "Merneith"};
+// Each seeded row is a normal game ended at level 10 with 12 glyphs, the first worth 10000 and each next
+// 1000 fewer.
+constexpr int kSeededLevel = 10;
+constexpr int kSeededGlyphs = 12;
+
+int SeededScore(int row)
+{
+    return 10000 - 1000 * row;
+}
+
+// The score file has no mark of its own for seeded rows, so they are known by all that the seeding writes:
+// a placeholder name with that name's own score and the seeded game. A player of the same name never
+// earned such a row.
+bool IsSeededRow(const char* name, int score, const char* data)
+{
+    int gameType = 0;
+    int level = 0;
+    int glyphs = 0;
+    unsigned time = 0;
+    if (std::sscanf(data, "%d,%d,%d,%u", &gameType, &level, &glyphs, &time) != 4 || gameType != GAME_TYPE_NORMAL ||
+        level != kSeededLevel || glyphs != kSeededGlyphs)
+        return false;
+    for (int row = 0; row < 10; ++row)
+        if (std::strcmp(name, kPlaceholderNames[row]) == 0)
+            return score == SeededScore(row);
+    return false;
+}
 
 const char* const kInformationLines[] = {"Global high scores allow you to safely", "and securely compare your scores",
                                          "with people across the globe."};
@@ -361,7 +388,8 @@ int cHighScores::GetBestScore()
     int score = 0;
     int rank = 0;
     char data[kMessageBytes] = {};
-    if (m_client && m_client->GetUserBestScore(TKvHiscores::USER_SCORE_ELIGIBLE, &score, &rank, data, kMessageBytes))
+    if (m_client && m_client->GetUserBestScore(TKvHiscores::USER_SCORE_ELIGIBLE, &score, &rank, data, kMessageBytes) &&
+        !IsSeededRow(GetCurrentUserName(), score, data))
         return score;
     return -1;
 }
@@ -422,7 +450,7 @@ void cHighScores::SeedEmptyTable()
 {
     const std::uint32_t now = SecondsSince1970();
     for (int i = 0; i < 10; ++i)
-        LogScore(kPlaceholderNames[i], GAME_TYPE_NORMAL, 10, 10000 - 1000 * i, 12, now);
+        LogScore(kPlaceholderNames[i], GAME_TYPE_NORMAL, kSeededLevel, SeededScore(i), kSeededGlyphs, now);
     m_highlightedRow = -1;
     m_client->SetProperty(TKvHiscores::PROPERTY_PLAYER_NAME, GetCurrentUserName());
 }

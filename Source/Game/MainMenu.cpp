@@ -17,6 +17,7 @@
 #include "Game/Rules/GameProgress.h"
 #include "Game/Rules/GameVariant.h"
 #include "Game/Rules/IZarunGame.h"
+#include "Game/Rules/IZarunStats.h"
 #include "Game/Rules/ZarunGame.h"
 #include "Game/Rules/ProgressVariantNames.h"
 #include "Game/StoryScreens.h"
@@ -179,6 +180,18 @@ void StartSelectedGame()
         StartGame(menu->GetSelectedGameType(), GetDefaultVariantName());
 }
 
+// A new game's checkpoint at the start of its first level, as every later level start gets one; it replaces
+// the autosave of an earlier game of this kind, which "Continue" would otherwise resume.
+void SaveFirstLevelCheckpoint()
+{
+    // The statistics read the new game's events only in its first update: the score saved with the
+    // checkpoint must not be the previous game's.
+    if (IZarunStats* stats = GetGameStats())
+        stats->Clear();
+    if (SaveGameFile(GetCurrentAutosavePath().c_str()) < 0)
+        DeleteCurrentAutosave();
+}
+
 std::string GlyphLine(int glyphs)
 {
     if (glyphs == 0)
@@ -226,10 +239,13 @@ void StartGame(int gameType, const char* variantName)
     } else if (tutorial) {
         tutorial->SetMode(TUTORIAL_OFF);
     }
-    if (IZarunGame* game = GetGame())
+    IZarunGame* game = GetGame();
+    if (game)
         game->NewGame(gameType, variantName);
     if (IZarunGameRenderer* renderer = GetGameRenderer())
         renderer->Reset();
+    if (game && gameType != GAME_TYPE_TUTORIAL)
+        SaveFirstLevelCheckpoint();
     RequestAppModeTransition(MODE_TRANSITION_PUSH, GetAppMode(MODE_GAME));
 }
 

@@ -186,6 +186,7 @@ int cOptionsPanel::Open()
     ShowGuiElement(this);
     ForEachControl([](IGuiElement* control) { ShowGuiElement(control); });
     LoadValues();
+    m_openedWith = GetCurrentUserProfile();
     PushGuiElement(this, GUI_LIST_MODAL);
     PushGuiElement(this, GUI_LIST_FOCUS);
     return 0;
@@ -213,6 +214,10 @@ void cOptionsPanel::Close()
 {
     PopGuiElement(this, -1);
     ApplyValues();
+    const sUserProfile closedWith = GetCurrentUserProfile();
+    if (closedWith.optionFlags != m_openedWith.optionFlags || closedWith.effectVolume != m_openedWith.effectVolume ||
+        closedWith.musicVolume != m_openedWith.musicVolume)
+        SaveCurrentUser();
     ForEachControl([](IGuiElement* control) { HideGuiElement(control); });
     HideGuiElement(this);
 }

@@ -3,6 +3,7 @@
 // and the two volumes. Mute acts at once and the volumes while their sliders move; the display switches
 // and tooltips are applied when the panel closes. While it is open the game is paused.
 
+#include "Game/UserProfile.h"
 #include "Gui/Button.h"
 #include "Gui/CheckBox.h"
 #include "Gui/GuiElement.h"
@@ -56,6 +57,7 @@ public:
     void LoadValues();
     // The volumes and the option switches follow the controls.
     void ApplyValues();
+    // Applies the controls; a profile whose options or volumes changed is written at once.
     void Close();
 
     int Draw() override;
@@ -79,6 +81,7 @@ private:
     cButton m_buttons[2];
     cCheckBox m_checkBoxes[OPTIONS_CHECK_BOX_COUNT];
     cSlider m_sliders[2];
+    sUserProfile m_openedWith;  // the options and volumes as the panel opened
 };
 
 IOptionsPanel* CreateOptionsPanel();

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -29,6 +30,8 @@ struct sProfileGlobals
     float idleCountdown = 0.0f;
     float effectVolume = 0.5f;
     float musicVolume = 0.5f;
+    // The progress as the profile on disk has it, once a profile was read or written.
+    std::optional<sUserProgress> storedProgress;
 };
 sProfileGlobals g_profile;
 
@@ -260,6 +263,8 @@ int SwitchUser(const std::string& name)
     if (UserExists(GetCurrentUserName()))
         SaveCurrentUser();
     GetGameGlobals().currentUserName = name;
+    // The next start opens with this player even when this run ends without its shutdown.
+    WriteCurrentUserSetting(name);
     LoadCurrentUser();
     return 0;
 }
@@ -278,6 +283,7 @@ int LoadCurrentUser()
     g_profile.effectVolume = profile.effectVolume;
     g_profile.musicVolume = profile.musicVolume;
     *GetUserProgress() = profile.progress;
+    g_profile.storedProgress = profile.progress;
     ApplyDisplayOptions();
     ApplySoundOptions(profile);
     if (IZarunTutorial* tutorial = GetTutorial())
@@ -285,11 +291,8 @@ int LoadCurrentUser()
     return 0;
 }
 
-int SaveCurrentUser()
+sUserProfile GetCurrentUserProfile()
 {
-    const std::string name = GetCurrentUserName();
-    if (!UserExists(name))
-        CreateUser(name, nullptr);
     sUserProfile profile;
     profile.magic = PROFILE_MAGIC;
     profile.optionFlags = AreEffectsMuted() ? g_profile.optionFlags | OPTION_MUTE : g_profile.optionFlags & ~OPTION_MUTE;
@@ -299,7 +302,25 @@ int SaveCurrentUser()
     profile.progress = *GetUserProgress();
     IZarunTutorial* tutorial = GetTutorial();
     profile.tutorialState = tutorial ? static_cast<std::uint32_t>(tutorial->GetSavedStep()) : 0;
+    return profile;
+}
+
+int SaveCurrentUser()
+{
+    const std::string name = GetCurrentUserName();
+    if (!UserExists(name))
+        CreateUser(name, nullptr);
+    const sUserProfile profile = GetCurrentUserProfile();
+    // A failed write is tried again at the next change or at exit, not at every tick.
+    g_profile.storedProgress = profile.progress;
     return IsValidUserName(name) && WriteUserProfile(profile, name) ? 0 : -1;
+}
+
+int SaveCurrentUserIfProgressChanged()
+{
+    if (!g_profile.storedProgress || *g_profile.storedProgress == *GetUserProgress())
+        return 0;
+    return SaveCurrentUser();
 }
 
 int CopyFileContents(const fs::path& destination, const fs::path& source)

@@ -74,13 +74,19 @@ struct sUserFinder
 const char* FindFirstUser(sUserFinder& finder);
 const char* FindNextUser(sUserFinder& finder);
 
-// 1 when that user does not exist; 0 after saving the current user and loading the new one.
+// 1 when that user does not exist; 0 after saving the current user, storing the new one's name as the
+// CurrentUser setting and loading the new one.
 int SwitchUser(const std::string& name);
 // Reads the current user's profile (making it when missing) and applies its options, volumes, mute switch,
 // progress and tutorial lesson. -1 when it can be neither read nor made.
 int LoadCurrentUser();
+// The record SaveCurrentUser writes: the live options, volumes, progress and tutorial lesson.
+sUserProfile GetCurrentUserProfile();
 // 0, or -1 when user.dat could not be written whole.
 int SaveCurrentUser();
+// Writes the profile when the progress differs from what was last read or written (a game started, won or
+// lost), so that a run that ends without its shutdown keeps it; 0 when nothing needed writing.
+int SaveCurrentUserIfProgressChanged();
 // 0, or -1 when either file cannot be opened or the copy cannot be written whole.
 int CopyFileContents(const std::filesystem::path& destination, const std::filesystem::path& source);
 

@@ -23,6 +23,12 @@ struct sGuiState
     IGuiLayout* layout = &defaultLayout;
     IGuiElement* hovered = nullptr;
     std::vector<IGuiElement*> removals;
+    // Where the hover tracking last saw the pointer, once it has seen it.
+    bool pointerSeen = false;
+    int pointerX = 0;
+    int pointerY = 0;
+    // Elements came, went or the modal front changed since the hover was worked out.
+    bool hoverStale = false;
 };
 
 // Never destroyed: static elements leave the layout from their destructors at exit.
@@ -59,6 +65,18 @@ float ListFrontDepth(IGuiLayout* layout, eGuiList list)
 {
     IGuiElement* front = layout->GetListFront(list);
     return front ? front->GetDepth() : -FLT_MAX;
+}
+
+// An element that enters the layout under a resting pointer is hovered at once, so that a click acts
+// without the pointer moving first; likewise the one uncovered when another leaves.
+void RefreshStaleHover()
+{
+    sGuiState& state = State();
+    if (!state.hoverStale || state.nesting != 0)
+        return;
+    state.hoverStale = false;
+    if (state.pointerSeen)
+        UpdateGuiHover(state.pointerX, state.pointerY);
 }
 
 bool Hits(IGuiElement* element, int x, int y)
@@ -193,6 +211,7 @@ int ShowGuiElement(IGuiElement* element)
         layout->AddElement(element);
         element->Show();
         element->Invalidate();
+        State().hoverStale = true;
     }
     return 0;
 }
@@ -214,6 +233,8 @@ int PushGuiElement(IGuiElement* element, eGuiList list)
     if (!layout)
         return 1;
     cNestedCall call;
+    if (list == GUI_LIST_MODAL)
+        State().hoverStale = true;
     return layout->PushToList(element, list);
 }
 
@@ -223,6 +244,8 @@ int PopGuiElement(IGuiElement* element, int list)
     if (!layout)
         return 1;
     cNestedCall call;
+    if (list == GUI_LIST_MODAL || list == -1)
+        State().hoverStale = true;
     return layout->RemoveFromList(element, list);
 }
 
@@ -257,10 +280,12 @@ void FlushGuiRemovals()
         if (element && state.layout->ContainsElement(element)) {
             element->Hide();
             state.layout->RemoveElement(element);
+            state.hoverStale = true;
         }
     }
     state.removals.clear();
     --state.nesting;
+    RefreshStaleHover();
 }
 
 IGuiElement* GetHoveredGuiElement() { return State().hovered; }
@@ -331,6 +356,10 @@ void UpdateGuiHover(int x, int y)
         }
     }
     sGuiState& state = State();
+    state.pointerSeen = true;
+    state.pointerX = x;
+    state.pointerY = y;
+    state.hoverStale = false;
     if (hovered == state.hovered)
         return;
     const sGuiEvent leave{GUI_MOUSE_LEAVE, 0, x, y, 0};

@@ -178,4 +178,16 @@ TEST_F(ButtonTest, ThroughTheLayoutAClickNeedsThePressAndTheReleaseOverTheButton
     HideGuiElement(&button);
     EXPECT_FALSE(button.IsVisible());
 }
+
+TEST_F(ButtonTest, AButtonAppearingUnderTheRestingPointerTakesTheClickWithoutAMove)
+{
+    auto message = [](unsigned kind, int x, int y) { HandleGuiMessage(nullptr, kind, 0, (y << 16) | x); };
+    message(512, 120, 110);  // the pointer rests where the button will be
+    ShowGuiElement(&button);
+    EXPECT_EQ(button.GetState(), BUTTON_HOVER);
+    message(513, 120, 110);
+    message(514, 120, 110);
+    EXPECT_EQ(listener.clicks, 1);
+    HideGuiElement(&button);
+}
 }

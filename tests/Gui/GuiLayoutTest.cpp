@@ -136,6 +136,32 @@ TEST_F(GuiLayoutTest, HoverSendsLeaveAndEnterOnlyOnChange)
                                                "front.move", "back.move"}));
 }
 
+TEST_F(GuiLayoutTest, TheLayoutChangingUnderARestingPointerMovesTheHoverAtOnce)
+{
+    cRecordingElement back("back", {0, 0, 100, 100}, 1), front("front", {50, 50, 20, 20}, 2),
+        dialog("dialog", {300, 300, 10, 10}, 5);
+    ShowGuiElement(&back);
+    HandleGuiMessage(nullptr, 512, 0, (60 << 16) | 60);  // the pointer comes to rest over "back"
+    struct Step
+    {
+        std::function<void()> change;
+        std::vector<std::string> log;
+    };
+    const Step steps[] = {
+        {[&] { ShowGuiElement(&front); }, {"front.show", "back.leave", "front.enter"}},
+        {[&] { HideGuiElement(&front); }, {"front.hide", "front.leave", "back.enter"}},
+        // A modal front shields what is behind it from the pointer, and gives it back when it goes.
+        {[&] { ShowGuiElement(&dialog); PushGuiElement(&dialog, GUI_LIST_MODAL); }, {"dialog.show", "back.leave"}},
+        {[&] { PopGuiElement(&dialog, GUI_LIST_MODAL); }, {"back.enter"}},
+    };
+    for (const Step& step : steps) {
+        g_log.clear();
+        step.change();
+        EXPECT_EQ(g_log, step.log);
+    }
+    HideGuiElement(&dialog);
+}
+
 TEST_F(GuiLayoutTest, ListsAreStacks)
 {
     cRecordingElement a("a", {}, 1), b("b", {}, 2);

@@ -31,4 +31,6 @@ struct sUserProgress
     // The 48 bytes of the profile, twelve little-endian words.
     void CopyTo(std::uint8_t* bytes) const;
     void CopyFrom(const std::uint8_t* bytes);
+
+    bool operator==(const sUserProgress&) const = default;
 };

@@ -227,6 +227,24 @@ TEST_F(GameStepTest, WhilePausedTheModesStandButGuiAndClockGoOn)
     EXPECT_EQ(element.updates, (std::vector<float>{0.1f}));
 }
 
+TEST_F(GameStepTest, AChangeOfProgressReachesTheProfileInTheSameStep)
+{
+    GetGameGlobals().currentUserName = "Imhotep";
+    ASSERT_EQ(LoadCurrentUser(), 0);
+    fs::remove(GetUserFilePath("Imhotep"));
+    StepFrame(0.1f);
+    EXPECT_FALSE(UserExists("Imhotep")) << "nothing changed, nothing written";
+    GetUserProgress()->MarkPlayed(0, 1);  // a game started
+    StepFrame(0.1f);
+    sUserProfile profile;
+    ASSERT_TRUE(ReadUserProfile(profile, "Imhotep"));
+    EXPECT_TRUE(profile.progress.WasDifficultyPlayed(1));
+    GetUserProgress()->RecordGameResult(0, 1, 1);  // and won
+    StepFrame(0.1f);
+    ASSERT_TRUE(ReadUserProfile(profile, "Imhotep"));
+    EXPECT_TRUE(profile.progress.IsVariantWon(0, 1));
+}
+
 TEST_F(GameStepTest, AModeChangeAskedForByAnElementHappensInTheSameStep)
 {
     cRecordingMode next;

@@ -86,6 +86,23 @@ protected:
         screen.GetButtonPanel()->Enter();
     }
     cButton* Button(int index) { return screen.GetButtonPanel()->GetButton(index); }
+    // A finished game's score handed over as the level-over display does.
+    int LogGame(int score, int gameType, int level, int glyphs)
+    {
+        sLevelScoreRecord record;
+        record.score = score;
+        record.gameType = gameType;
+        record.level = level;
+        record.glyphs = glyphs;
+        return screen.LogGameScore(record);
+    }
+    // Leaves the screen and enters it again, as after another screen.
+    void Reenter()
+    {
+        screen.GetButtonPanel()->Leave();
+        FlushGuiRemovals();
+        screen.GetButtonPanel()->Enter();
+    }
     void Press(int index) { Click(Button(index)); }
     // Polls until the screen leaves the request states, at most ten seconds.
     void WaitForRequest()
@@ -176,17 +193,10 @@ TEST_F(HighScoresTest, AFinishedGameIsLoggedHighlightedAndScrolledToTheThirdVisi
     AddFont("Papyrus20", 10, 40);  // six rows to a page
     BuildAndEnter();
     EXPECT_EQ(screen.GetRowsPerPage(), 6);
-    sLevelScoreRecord record;
-    record.score = 5500;
-    record.gameType = GAME_TYPE_EASY;
-    record.level = 4;
-    record.glyphs = 3;
-    ASSERT_EQ(screen.LogGameScore(record), 0);
+    ASSERT_EQ(LogGame(5500, GAME_TYPE_EASY, 4, 3), 0);
     EXPECT_EQ(screen.GetCategoryIndex(), 0);
     EXPECT_EQ(screen.GetHighlightedRow(), 5);
-    screen.GetButtonPanel()->Leave();
-    FlushGuiRemovals();
-    screen.GetButtonPanel()->Enter();
+    Reenter();
     EXPECT_EQ(screen.GetScrollOffset(), 3);
     const sHighScoreEntry row = screen.GetScore(5);
     EXPECT_STREQ(row.name, "Pharaoh");
@@ -213,6 +223,27 @@ TEST_F(HighScoresTest, AFinishedGameIsLoggedHighlightedAndScrolledToTheThirdVisi
     EXPECT_EQ(screen.GetHighlightedRow(), 5);
     Press(HS_BUTTON_NEXT);
     EXPECT_EQ(screen.GetHighlightedRow(), -1);
+}
+
+TEST_F(HighScoresTest, ASeededRowIsNeverThePlayersOwnWhateverTheName)
+{
+    BuildAndEnter();
+    GetGameGlobals().currentUserName = screen.GetScore(3).name;  // seeded with 7000
+    Reenter();
+    for (int category = 0; category < 4; ++category) {
+        SCOPED_TRACE(category);
+        ASSERT_EQ(screen.GetCategoryIndex(), category);
+        EXPECT_EQ(screen.GetBestScore(), -1);
+        EXPECT_FALSE(IsShown(Button(HS_BUTTON_SUBMIT)));
+        EXPECT_TRUE(IsShown(Button(HS_BUTTON_GLOBAL)));
+        EXPECT_FALSE(Has(DrawnTexts(), "Your Best Score: 7000"));
+        Press(HS_BUTTON_NEXT);
+    }
+    // A score the player did earn is theirs.
+    ASSERT_EQ(LogGame(8000, GAME_TYPE_EASY, 3, 2), 0);
+    Reenter();
+    EXPECT_EQ(screen.GetBestScore(), 8000);
+    EXPECT_TRUE(IsShown(Button(HS_BUTTON_SUBMIT)));
 }
 
 TEST_F(HighScoresTest, AScoreOfZeroChangesNothing)

@@ -3,6 +3,7 @@
 #include "Engine/AppMode.h"
 #include "Game/MainMenu.h"
 #include "Game/Presentation/GameMode.h"
+#include "Game/Rules/ZarunStats.h"
 #include "Game/StoryScreens.h"
 #include "Game/UserProfile.h"
 #include "Gui/RecordingCanvas.h"
@@ -208,6 +209,41 @@ TEST_F(MainMenuTest, WithoutAnAutosaveTheClassicButtonSlidesTheDifficultyParchme
     EXPECT_EQ(game.newGames[0].gameType, 1);
     EXPECT_EQ(game.newGames[0].variantName, GetDefaultVariantName());
     EXPECT_EQ(tutorial.mode, TUTORIAL_OFF);
+}
+
+TEST_F(MainMenuTest, ANewGameOutsideTheTutorialIsSavedAtItsFirstLevelOverAnOlderAutosave)
+{
+    std::unique_ptr<IZarunStats> stats(CreateZarunStats());
+    GetGameGlobals().stats = stats.get();
+    const struct
+    {
+        GameKind kind;
+        int gameType;
+        const char* variant;
+        bool saved;
+        bool saveFails;
+    } cases[] = {
+        {GAME_KIND_CLASSIC, GAME_TYPE_EASY, "*default*", true, false},
+        {GAME_KIND_CAMPAIGN, GAME_TYPE_NORMAL, "high_mountains", true, false},
+        {GAME_KIND_CLASSIC, GAME_TYPE_TUTORIAL, nullptr, false, false},
+        // Without a checkpoint of its own the new game leaves none of the earlier one to continue.
+        {GAME_KIND_CLASSIC, GAME_TYPE_HARD, "*default*", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gameType);
+        WriteAutosave(c.kind, 9, 9, 9);  // an earlier game's
+        SetGameKind(c.kind);
+        game.GetProgress()->gameType = c.gameType;  // as the new game sets it
+        game.failSaves = c.saveFails;
+        stats->SetGameStat(InternName("Score"), 5000);
+        StartGame(c.gameType, c.variant ? InternName(c.variant) : nullptr);
+        const std::string expected = c.saveFails ? "" : c.saved ? std::string{0, static_cast<char>(c.gameType), 0}
+                                                                : std::string(3, 9);
+        EXPECT_EQ(ReadFile(GetAutosavePath("Pharaoh", c.kind)), expected);
+        // The statistics have not read the new game yet; its checkpoint carries no old score.
+        EXPECT_EQ(stats->GetGameStat(InternName("Score")), c.saved ? 0 : 5000);
+    }
+    GetGameGlobals().stats = nullptr;
 }
 
 TEST_F(MainMenuTest, ALaterTutorialLessonStartsAtOnceWithoutTheIntro)

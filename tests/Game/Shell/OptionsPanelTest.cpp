@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "Engine/AppMode.h"
 #include "Game/ButtonPanel.h"
 #include "Game/OptionsPanel.h"
@@ -183,6 +185,37 @@ TEST_F(OptionsPanelTest, ClosingAppliesTheSlidersVolumes)
     panel.Close();
     EXPECT_FLOAT_EQ(GetEffectVolume(), 0.125f);
     EXPECT_FLOAT_EQ(GetMusicVolume(), 0.375f);
+}
+
+TEST_F(OptionsPanelTest, ClosingWithAChangeWritesTheProfileAtOnce)
+{
+    GetGameGlobals().currentUserName = "Pharaoh";
+    const struct
+    {
+        const char* change;
+        std::function<void()> act;
+        bool written;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"a box and back", [&] { for (int i = 0; i < 2; ++i) Click(panel.GetCheckBox(OPTIONS_TOOLTIPS)); }, false},
+        {"tooltips", [&] { Click(panel.GetCheckBox(OPTIONS_TOOLTIPS)); }, true},
+        {"music volume", [&] { panel.GetSlider(OPTIONS_MUSIC_VOLUME)->SetValue(0.375f); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        ASSERT_EQ(CreateUser("Pharaoh", nullptr), 0);
+        panel.Open();
+        std::filesystem::remove(GetUserFilePath("Pharaoh"));
+        c.act();
+        Click(panel.GetButton(OPTIONS_OK));
+        sUserProfile profile;
+        ASSERT_EQ(ReadUserProfile(profile, "Pharaoh"), c.written);
+        if (c.written) {
+            EXPECT_EQ((profile.optionFlags & OPTION_TOOLTIPS) != 0, GetOptionFlag(OPTION_TOOLTIPS));
+            EXPECT_EQ(profile.musicVolume, GetMusicVolume());
+        }
+        DeleteUser("Pharaoh");
+    }
 }
 
 TEST_F(OptionsPanelTest, CreditsClosesThePanelAndPushesTheCreditsScreen)

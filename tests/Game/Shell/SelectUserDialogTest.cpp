@@ -174,6 +174,52 @@ TEST_F(SelectUserDialogTest, DeletingIsRefusedForTheCreateRowAndTheOnlyPlayerAnd
     EXPECT_EQ(dialog.GetUserButton(USER_DELETE)->GetMode(), BUTTON_DISABLED);
 }
 
+// Deleting or renaming oneself, then leaving the dialog either way: the player, the stored setting and
+// the folders agree, and the exit's save brings no old name back.
+TEST_F(SelectUserDialogTest, ChangingTheCurrentPlayerSticksHoweverTheDialogIsLeft)
+{
+    const struct
+    {
+        const char* leave;
+        int button;  // -1: Escape
+    } ways[] = {{"OK", 0}, {"Escape", -1}};
+    const struct
+    {
+        const char* change;
+        int action;  // USER_DELETE or USER_RENAME
+        const char* current;
+    } changes[] = {{"delete", USER_DELETE, "Osiris"}, {"rename", USER_RENAME, "Horus"}};
+    for (const auto& change : changes)
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(change.change) + " then " + way.leave);
+            GetGameGlobals().currentUserName = "Pharaoh";
+            ASSERT_EQ(CreateUser("Pharaoh", nullptr), 0);
+            ASSERT_EQ(CreateUser("Osiris", nullptr), 0);
+            std::ofstream(GetAutosavePath("Pharaoh", GAME_KIND_CLASSIC), std::ios::binary) << "saved";
+            ShowOkDialog(&dialog);
+            Select("Pharaoh");
+            Click(dialog.GetUserButton(change.action));
+            if (change.action == USER_DELETE)
+                Click(dialog.GetDeleteConfirmation()->GetButton(0));
+            else
+                Answer("Horus");
+            if (way.button < 0)
+                PressKey(&dialog, 27);
+            else
+                Click(dialog.GetButton(way.button));
+            EXPECT_FALSE(IsShown(&dialog));
+            EXPECT_STREQ(GetCurrentUserName(), change.current);
+            EXPECT_EQ(ReadCurrentUserSetting(), change.current);
+            SaveCurrentUser();  // as at exit
+            EXPECT_FALSE(std::filesystem::exists(GetUserFolder("Pharaoh")));
+            EXPECT_TRUE(UserExists(change.current));
+            if (change.action == USER_RENAME)
+                EXPECT_TRUE(std::filesystem::exists(GetAutosavePath("Horus", GAME_KIND_CLASSIC)));
+            for (const char* name : {"Pharaoh", "Osiris", "Horus"})
+                DeleteUser(name);
+        }
+}
+
 TEST_F(SelectUserDialogTest, AFullListDisablesNewAndCopyAndScrollsTheCreateRowAway)
 {
     // 200 pixels of 20-pixel rows: ten visible lines.
@@ -196,6 +242,7 @@ TEST_F(SelectUserDialogTest, OkSwitchesToTheSelectedPlayerThenTellsTheListener)
     Select("Osiris");
     Click(dialog.GetButton(0));
     EXPECT_STREQ(GetCurrentUserName(), "Osiris");
+    EXPECT_EQ(ReadCurrentUserSetting(), "Osiris") << "stored at once, not only at exit";
     EXPECT_EQ(closings.buttons, std::vector<int>{0});
     EXPECT_FALSE(IsShown(&dialog));
     EXPECT_FALSE(IsShown(dialog.GetList()));

@@ -28,6 +28,15 @@ public:
         return 0;
     }
     // A saved game here is its progress's level, game type and glyphs, one byte each.
+    int Save(IOutputStream& stream) override
+    {
+        const sGameProgress* progress = GetProgress();
+        const unsigned char bytes[3] = {static_cast<unsigned char>(progress->levelsCompleted),
+                                        static_cast<unsigned char>(progress->gameType),
+                                        static_cast<unsigned char>(progress->glyphs)};
+        ++saves;
+        return !failSaves && stream.Write(bytes, 3) == 3 ? 0 : -1;
+    }
     int CheckLoad(IInputStream& stream) override
     {
         unsigned char bytes[3] = {};
@@ -50,6 +59,8 @@ public:
 
     std::vector<sNewGame> newGames;
     int loads = 0;
+    int saves = 0;
+    bool failSaves = false;
     const char* variantName = nullptr;
 };
 
