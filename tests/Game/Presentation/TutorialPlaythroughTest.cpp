@@ -366,14 +366,21 @@ protected:
 };
 TEST_F(TutorialPlaythroughTest, EveryLessonInTurnFromTheFirst)
 {
-    StartAt(LESSON_ROADS);
-    for (int lesson = LESSON_ROADS; lesson <= LESSON_GRADUATION; ++lesson) {
-        ASSERT_EQ(tutorial.GetLesson(), lesson);
-        WinLesson();
-        if (HasFatalFailure())
-            return;
+    // A few tutorials, each on maps of its own.
+    for (const std::uint32_t seed : {20261219u, 7u, 4242u, 1u}) {
+        SCOPED_TRACE(seed);
+        rules = cMTRandomNumberStream(seed);
+        CloseAllPopups();
+        m_records.clear();
+        StartAt(LESSON_ROADS);
+        for (int lesson = LESSON_ROADS; lesson <= LESSON_GRADUATION; ++lesson) {
+            ASSERT_EQ(tutorial.GetLesson(), lesson);
+            WinLesson();
+            if (HasFatalFailure())
+                return;
+        }
+        EXPECT_EQ(tutorial.GetLesson(), LESSON_HINTS);
     }
-    EXPECT_EQ(tutorial.GetLesson(), LESSON_HINTS);
 }
 
 TEST_F(TutorialPlaythroughTest, EveryLessonOfThePicker)
