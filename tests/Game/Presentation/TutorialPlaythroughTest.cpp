@@ -30,6 +30,8 @@ constexpr float kReadingTime = 0.6f;
 constexpr float kClickInterval = 0.25f;
 constexpr float kLongestWait = 60.0f;
 constexpr int kFramesPerLesson = 40000;
+// The words of the first lessons' gathering rows.
+constexpr const char* kGatherInOneCity = "all your troops";
 
 struct sLessonRecord
 {
@@ -45,8 +47,9 @@ public:
 
     // One reaction per call: a modal message confirmed, or a move played. False when there was nothing
     // to do.
-    bool Act(float sinceShown)
+    bool Act(float sinceShown, const std::vector<std::string>& shown)
     {
+        m_shown = &shown;
         if (IsPopupOpen() && GetPopupModalState() == 1) {
             if (sinceShown < kReadingTime)
                 return true;  // still reading
@@ -202,8 +205,16 @@ private:
         return best;
     }
 
-    // "Gather your troops in the city nearest the cairn" (the first lessons) and "click the cities on the
-    // barbarians' path" (the others) both start with the city the horde strikes first.
+    bool WasToldToGatherInOneCity() const
+    {
+        for (const std::string& text : *m_shown)
+            if (text.find(kGatherInOneCity) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // Told to gather every troop in the city nearest the cairn, it clicks that city, the first of the
+    // barbarians' path; told to fill the cities on the path, it fills them in the order the horde comes.
     std::optional<sPoint> ChooseGatherMove()
     {
         const sPointList32& path = Level().hordePath;
@@ -214,12 +225,20 @@ private:
                     return city;
             return std::nullopt;
         }
-        if (path.count >= 2 && Move(path.points[1]) == MOVE_SEND_TROOPS)
-            return path.points[1];
+        if (WasToldToGatherInOneCity())
+            return path.count >= 2 && Move(path.points[1]) == MOVE_SEND_TROOPS ? std::optional(path.points[1])
+                                                                                : std::nullopt;
+        for (int i = 1; i < path.count; ++i) {
+            const sPoint city = path.points[i];
+            const sTile& tile = *Map().GetTile(city.x, city.y);
+            if (tile.value < tile.limit)
+                return Move(city) == MOVE_SEND_TROOPS ? std::optional(city) : std::nullopt;
+        }
         return std::nullopt;
     }
 
     cZarunGame& m_game;
+    const std::vector<std::string>* m_shown = nullptr;
 };
 
 class TutorialPlaythroughTest : public cPresentationTest
@@ -286,7 +305,7 @@ protected:
         }
         if (m_sinceClick < kClickInterval)
             return;
-        if (player->Act(m_sinceShown)) {
+        if (player->Act(m_sinceShown, m_records[m_lesson].shown)) {
             m_sinceClick = 0.0f;
             m_idle = 0.0f;
         } else if (Level().phase == PHASE_EXPLORE || Level().phase == PHASE_GATHER_TROOPS) {
@@ -327,7 +346,9 @@ protected:
         m_idle = 0.0f;
         for (int frame = 0; frame < kFramesPerLesson && tutorial.GetLesson() == lesson; ++frame) {
             Frame();
-            ASSERT_EQ(real->GetGameOverState(), GAME_RUNNING) << "lesson " << lesson << " ended the game";
+            ASSERT_EQ(real->GetGameOverState(), GAME_RUNNING) << "lesson " << lesson << " ended the game at level "
+                                                           << real->GetProgress()->levelsCompleted + 1 << " with "
+                                                           << real->GetProgress()->glyphs << " glyphs";
             ASSERT_LE(m_idle, kLongestWait) << "lesson " << lesson << " waits with no move, in phase " << Level().phase
                                             << ", gathering clock " << Level().settings.gatherTroopsTime;
         }
