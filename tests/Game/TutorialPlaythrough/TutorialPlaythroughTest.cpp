@@ -19,7 +19,7 @@
 #include "Game/Rules/GameSettings.h"
 #include "Game/Rules/ZarunGame.h"
 #include "Objects/ObjectDB.h"
-#include "PresentationFixture.h"
+#include "Game/Presentation/PresentationFixture.h"
 #include "Util/RandomNumberStream.h"
 
 namespace
