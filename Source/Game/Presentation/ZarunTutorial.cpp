@@ -712,6 +712,8 @@ int OnSackCity(const sGameEvent*)
 
 int OnEndLevel(const sGameEvent*)
 {
+    // No goal stays into the level's results.
+    CloseGoalPopup();
     ++State().levelsEnded;
     if (Game()->GetGameOverState() != GAME_RUNNING)
         return 0;
@@ -733,6 +735,8 @@ int OnWinLevel(const sGameEvent*)
 
 int OnStartGatherPhase(const sGameEvent*)
 {
+    // The exploration's goal ends here, and so does a lost level.
+    CloseGoalPopup();
     if (IsLessonLost()) {
         sPopupRequest raised;
         raised.anchorKind = POPUP_ANCHOR_MAP_RAISED;
@@ -746,7 +750,6 @@ int OnStartGatherPhase(const sGameEvent*)
         Game()->RequestPhase(PHASE_LEVEL_OVER);
         return 0;
     }
-    CloseGoalPopup();
     ShowTutorialMessageByName("BarbariansApproach");
     if (Lesson() == LESSON_SCARAB_POWER)
         Game()->PlayTile(-1, -1);

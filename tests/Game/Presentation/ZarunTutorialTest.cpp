@@ -159,6 +159,11 @@ TEST_F(ZarunTutorialTest, GoalRowsOpenTheGoalPopupAtOnce)
     game.Log("StartBarbarianAssault", 1, 1, 0, 30);
     Frame();
     EXPECT_FALSE(IsGuiElementShown(&goal)) << "the assault ends the gathering and its goal";
+    CloseAllPopups();  // "They attack"
+    ShowTutorialGoal(FindTutorialMessage("Goal"));
+    game.Log("EndLevel");
+    Frame();
+    EXPECT_FALSE(IsGuiElementShown(&goal)) << "no goal stays into the level's results";
 }
 
 TEST_F(ZarunTutorialTest, BeginLevelSetsUpTheFirstLesson)
@@ -490,9 +495,11 @@ TEST_F(ZarunTutorialTest, ALessonLostAtTheGatherPhaseEndsTheLevelAtOnce)
     tutorial.Restart();
     game.level->advisorCandidate = ADVISOR_SCOUT;
     game.Place(3, 3, LANDMARK_RUIN);
+    ShowTutorialGoal(FindTutorialMessage("Goal"));
     game.Log("StartGatherPhase", -1, -1, 1, 1);
     Frame();
     EXPECT_STREQ(Shown(), "Too late");
+    EXPECT_FALSE(IsGuiElementShown(&GetTutorialGoalPopup())) << "the lost level's goal goes with it";
     EXPECT_FLOAT_EQ(GetMessagePopup().GetRequest().rect.width, 320.0f);
     EXPECT_EQ(game.level->outcome, OUTCOME_WON) << "the next level repeats the lesson";
     EXPECT_EQ(game.level->advisorCandidate, ADVISOR_NONE);

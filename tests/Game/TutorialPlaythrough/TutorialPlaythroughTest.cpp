@@ -5,21 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "Game/Presentation/InfoPanels.h"
 #include "Game/Presentation/MessageManager.h"
+#include "Game/Presentation/PresentationFixture.h"
 #include "Game/Presentation/ZarunTutorial.h"
 #include "Game/Rules/GameSettings.h"
 #include "Game/Rules/ZarunGame.h"
 #include "Objects/ObjectDB.h"
-#include "Game/Presentation/PresentationFixture.h"
 #include "Util/RandomNumberStream.h"
 
 namespace
@@ -36,8 +36,8 @@ constexpr const char* kGatherInOneCity = "all your troops";
 struct sLessonRecord
 {
     std::vector<std::string> shown;  // every text of the message and goal popups, in order
-    int levels = 0;
     bool assaulted = false;
+    bool goalAfterGathering = false;  // a goal popup left open through a battle or the results
 };
 
 class cScriptedPlayer
@@ -277,7 +277,7 @@ protected:
 
     sLevelState& Level() { return *real->GetMutableLevelState(); }
 
-    // A row's text as the given lesson finds it.
+    // A row's text as the current lesson finds it.
     static std::string RowText(const char* name)
     {
         const sMessageEntry* row = FindTutorialMessage(name);
@@ -330,6 +330,8 @@ protected:
         m_lastGoal = goalText;
         if (Level().phase == PHASE_ASSAULT)
             record.assaulted = true;
+        if (Level().phase >= PHASE_ASSAULT && !goalText.empty())
+            record.goalAfterGathering = true;
     }
 
     // Plays the current lesson until it is won; fails on a stall or when the bound is reached.
@@ -369,6 +371,7 @@ protected:
         if (record.assaulted) {
             EXPECT_GE(count(battle), 1) << "lesson " << lesson << ": its battle" << seen;
         }
+        EXPECT_FALSE(record.goalAfterGathering) << "lesson " << lesson << ": a goal outlived the gathering" << seen;
     }
 
     cMTRandomNumberStream rules{20261219};
@@ -385,6 +388,7 @@ protected:
     float m_sinceClick = 0.0f;
     float m_idle = 0.0f;
 };
+
 TEST_F(TutorialPlaythroughTest, EveryLessonInTurnFromTheFirst)
 {
     // A few tutorials, each on maps of its own.
