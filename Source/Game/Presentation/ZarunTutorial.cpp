@@ -46,6 +46,13 @@ constexpr float kLessonGatherTime = 600.0f;
 constexpr float kFastGatherTime = 0.9999f;
 constexpr float kShortGatherTime = 10.0f;
 
+// The rows that frame every lesson: its title card, text and goal, its gathering, battle and ending, and the
+// followers hint. Every lesson shows them afresh, whatever an earlier lesson showed.
+constexpr const char* kLessonFrameRows[] = {
+    "PreIntro", "Intro",  "Goal",   "BarbariansApproach", "GatherTroops", "Battle",
+    "Victory",  "Defeat", "EarlyDefeat", "GetFollowers",
+};
+
 struct sTutorialState
 {
     cMessageManager messages;
@@ -634,6 +641,8 @@ int OnCreateCityConnection(const sGameEvent*)
 
 int OnStartBarbarianAssault(const sGameEvent*)
 {
+    // The gathering is over: its goal goes with it.
+    CloseGoalPopup();
     ShowTutorialMessageByName("Battle");
     return 0;
 }
@@ -703,6 +712,8 @@ int OnSackCity(const sGameEvent*)
 
 int OnEndLevel(const sGameEvent*)
 {
+    // No goal stays into the level's results.
+    CloseGoalPopup();
     ++State().levelsEnded;
     if (Game()->GetGameOverState() != GAME_RUNNING)
         return 0;
@@ -724,18 +735,21 @@ int OnWinLevel(const sGameEvent*)
 
 int OnStartGatherPhase(const sGameEvent*)
 {
+    // The exploration's goal ends here, and so does a lost level.
+    CloseGoalPopup();
     if (IsLessonLost()) {
         sPopupRequest raised;
         raised.anchorKind = POPUP_ANCHOR_MAP_RAISED;
         ShowTutorialMessage("EarlyDefeat", raised, nullptr);
         State().messages.ForgetRecentShown();
+        // This level ends without an EndLevel; the next attempt must still know it is a retry.
+        ++State().levelsEnded;
         // Over to the next level of the same lesson, without an advisor.
         Level().outcome = OUTCOME_WON;
         Level().advisorCandidate = ADVISOR_NONE;
         Game()->RequestPhase(PHASE_LEVEL_OVER);
         return 0;
     }
-    CloseGoalPopup();
     ShowTutorialMessageByName("BarbariansApproach");
     if (Lesson() == LESSON_SCARAB_POWER)
         Game()->PlayTile(-1, -1);
@@ -954,6 +968,8 @@ int cZarunTutorial::Update(float dt)
     sTutorialState& state = State();
     if (m_lesson != state.lastLesson) {
         state.messages.AdvanceSequence();
+        for (const char* row : kLessonFrameRows)
+            state.messages.SetShown(row, false);
         state.levelsEnded = 0;
         m_savedLesson = m_lesson;
         state.lastLesson = m_lesson;
@@ -1010,6 +1026,8 @@ int cZarunTutorial::Restart()
 {
     m_lesson = m_savedLesson;
     State().messages.ResetShown();
+    // A start from the menu is a first attempt again, even at the lesson the last game ended in.
+    State().levelsEnded = 0;
     State().idleClock = 0.0f;
     return 0;
 }

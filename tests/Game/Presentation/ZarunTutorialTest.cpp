@@ -31,6 +31,7 @@ protected:
                        {"ExplorePhaseInactivity", "Try a glowing cell"},
                        {"GatherPhaseInactivity", "Gather your troops"},
                        {"BarbariansApproach", "They come"},
+                       {"Battle", "They attack", true},
                        {"GatherTroops", "Click the cities"},
                        {"EarlyDefeat", "Too late", true},
                        {"Victory", "Well done"},
@@ -154,6 +155,15 @@ TEST_F(ZarunTutorialTest, GoalRowsOpenTheGoalPopupAtOnce)
     game.Log("StartGatherPhase", -1, -1, 1, 1);
     Frame();
     EXPECT_FALSE(IsGuiElementShown(&goal)) << "the gather phase closes it";
+    ShowTutorialGoal(FindTutorialMessage("Goal"));
+    game.Log("StartBarbarianAssault", 1, 1, 0, 30);
+    Frame();
+    EXPECT_FALSE(IsGuiElementShown(&goal)) << "the assault ends the gathering and its goal";
+    CloseAllPopups();  // "They attack"
+    ShowTutorialGoal(FindTutorialMessage("Goal"));
+    game.Log("EndLevel");
+    Frame();
+    EXPECT_FALSE(IsGuiElementShown(&goal)) << "no goal stays into the level's results";
 }
 
 TEST_F(ZarunTutorialTest, BeginLevelSetsUpTheFirstLesson)
@@ -404,6 +414,62 @@ TEST_F(ZarunTutorialTest, AWonLessonAdvancesAndStartsANewSequence)
     EXPECT_TRUE(WasShown("CityPop")) << "marks of the earlier lesson stay";
 }
 
+TEST_F(ZarunTutorialTest, ALessonCarriedOnAfterAWinShowsItsOwnTitleTextBattleAndWin)
+{
+    City(1, 1, 3.0f);
+    for (const char* row : {"PreIntro", "Intro_Roads", "BarbariansApproach", "GatherTroops", "Battle"})
+        GetTutorialMessages().SetShown(row, true);
+    game.Log("EndLevel");
+    Frame();
+    EXPECT_STREQ(Shown(), "Well done");
+    CloseAllPopups();
+    Frame();  // the tutorial sees the next lesson
+    ASSERT_EQ(tutorial.GetLesson(), LESSON_STORM);
+
+    game.Log("BeginLevel", -1, -1, 1, 2);
+    Frame();
+    EXPECT_STREQ(Shown(), "Welcome") << "the title card";
+    CloseAllPopups();
+    Frame();
+    EXPECT_STREQ(Shown(), "Explore the desert") << "then the lesson's own text";
+    game.Log("StartBarbarianAssault", 1, 1, 0, 75);
+    Frame();
+    EXPECT_STREQ(Shown(), "They attack");
+    CloseAllPopups();
+    game.Log("EndLevel");
+    Frame();
+    EXPECT_STREQ(Shown(), "Well done");
+}
+
+TEST_F(ZarunTutorialTest, ARetryKeepsTheTitleCardShownAndAStartFromTheMenuShowsItAgain)
+{
+    tutorial.SetSavedStep(LESSON_FIELDS);
+    tutorial.Restart();
+    Frame();
+    game.Log("BeginLevel", -1, -1, 1, 1);
+    Frame();
+    EXPECT_STREQ(Shown(), "Welcome");
+    CloseAllPopups();
+    Frame();
+    EXPECT_STREQ(Shown(), "Explore the desert");
+    CloseAllPopups();
+
+    game.Place(3, 3, LANDMARK_RUIN);
+    game.Log("StartGatherPhase", -1, -1, 1, 1);
+    Frame();
+    EXPECT_STREQ(Shown(), "Too late") << "lost before any EndLevel";
+    CloseAllPopups();
+    game.Log("BeginLevel", -1, -1, 1, 2);
+    Frame();
+    EXPECT_STREQ(Shown(), "Explore the desert") << "the retry goes straight to the lesson's text";
+    CloseAllPopups();
+
+    tutorial.Restart();
+    game.Log("BeginLevel", -1, -1, 1, 1);
+    Frame();
+    EXPECT_STREQ(Shown(), "Welcome") << "a new game from the picker is a first attempt";
+}
+
 TEST_F(ZarunTutorialTest, ALostLessonForgetsItsMessages)
 {
     City(1, 1, 0.5f);
@@ -429,9 +495,11 @@ TEST_F(ZarunTutorialTest, ALessonLostAtTheGatherPhaseEndsTheLevelAtOnce)
     tutorial.Restart();
     game.level->advisorCandidate = ADVISOR_SCOUT;
     game.Place(3, 3, LANDMARK_RUIN);
+    ShowTutorialGoal(FindTutorialMessage("Goal"));
     game.Log("StartGatherPhase", -1, -1, 1, 1);
     Frame();
     EXPECT_STREQ(Shown(), "Too late");
+    EXPECT_FALSE(IsGuiElementShown(&GetTutorialGoalPopup())) << "the lost level's goal goes with it";
     EXPECT_FLOAT_EQ(GetMessagePopup().GetRequest().rect.width, 320.0f);
     EXPECT_EQ(game.level->outcome, OUTCOME_WON) << "the next level repeats the lesson";
     EXPECT_EQ(game.level->advisorCandidate, ADVISOR_NONE);

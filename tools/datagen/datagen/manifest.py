@@ -593,6 +593,9 @@ TUTORIAL_ROWS = (
     ["PreIntro_" + lesson for lesson in TUTORIAL_LESSONS]
     + ["Intro_" + lesson for lesson in TUTORIAL_LESSONS]
     + ["Goal_" + lesson for lesson in TUTORIAL_LESSONS]
+    + ["BarbariansApproach_Roads", "BarbariansApproach_Storm", "GatherTroops_Roads",
+       "GatherTroops_Storm", "FirstTurn_Roads", "BarbariansApproach_ScarabPower",
+       "GatherTroops_ScarabPower", "Battle_ScarabPower"]
     + ["FirstTurn", "Goal", "InvalidMove", "CityPop", "Cairn", "GainTechGoal",
        "HasMoreTreasures", "KeepSearching", "FoundTheTreasures", "FindTheTreasures",
        "GetFollowers", "ZarunLetters", "RevealField", "DarkFields", "FirstCity",

@@ -148,31 +148,34 @@ HINT_TABLE = {"Hint_%d" % i: row(text) for i, text in enumerate(HINTS, 1)}
 
 LESSONS = {
     "Roads": ("Lesson One: Roads",
-              "Cities grow only when roads join them together.\n\nThis land has several cities. Build roads "
-              "from the first city to every other one. Each road tile costs followers; click a revealed tile "
-              "next to a road to build on it."),
+              "Cities grow only when roads join them together.\n\nThere is no storm in this land: you can "
+              "see all of it. Join all its cities together by road. Click a tile next to a city or a road to "
+              "build on it; each road tile costs followers."),
     "Storm": ("Lesson Two: The Storm",
-              "A sandstorm hides most of the land. Click a tile at the edge of the storm to explore it; each "
-              "exploration costs one turn.\n\nFind the cairn where the barbarians will enter, then join your "
-              "cities with roads."),
+              "A sandstorm hides one edge of this land, and the cairn where the barbarians will enter lies "
+              "under it. Click a tile at the edge of the storm to explore it; each exploration costs one "
+              "turn.\n\nFind the cairn, then join all your cities together by road."),
     "Followers": ("Lesson Three: Followers",
                   "The desert is full of people who will follow you. Exploring a tile gathers the followers "
-                  "camped there, and the number shows how many you found.\n\nGather followers, build roads "
-                  "and keep at least one city alive."),
+                  "camped there, and the number shows how many you found.\n\nYour cities are shown, but the "
+                  "storm hides the rest. Gather followers, find the cairn, join your cities by road and keep "
+                  "at least one city alive."),
     "Fields": ("Lesson Four: Fields",
                "Fields grow around cities. When you uncover a field, a city is close by; darker fields lie "
                "between two cities.\n\nUse the fields to find every city before the barbarians arrive. A city "
                "you never find becomes a ruin."),
     "Zarun": ("Lesson Five: The Zarun",
               "The green zarun land holds the power of the scarab. Every zarun tile you uncover gives scarab "
-              "power, and the obelisk stands somewhere on the zarun.\n\nFind the obelisk to win its glyph."),
+              "power, and the obelisk stands somewhere on the zarun.\n\nFind the obelisk, and stop the "
+              "barbarians at your cities before they reach it: then its glyph is yours."),
     "Mountains": ("Lesson Six: Mountains",
                   "Mountains cannot be crossed, but they hold mines. Click a mine to put up to ten followers "
                   "to work in it.\n\nThe miners dig out technologies that make your troops stronger. Acquire "
                   "at least one technology in this level."),
     "Treasures": ("Lesson Seven: Treasures",
-                  "The cities hide treasures: weapons, lamps and jewels. Click a city to search it; every "
-                  "search finds the next treasure.\n\nFind every treasure of this land."),
+                  "The cities of this land hide weapons: three swords, two spears and a war hammer. Click a "
+                  "city to search it; every search finds its next treasure.\n\nFind every treasure before "
+                  "the barbarians come."),
     "Advisors": ("Lesson Eight: Advisors",
                  "Wise advisors hide in the cities. If you find one and enough of your cities survive the "
                  "barbarians, the advisor joins your cause.\n\nSearch the cities fully and win the Engineer "
@@ -188,8 +191,8 @@ LESSONS = {
                    "When many barbarians come, they come in several hordes, one after another.\n\nGather "
                    "troops again for every horde."),
     "MultiCairn": ("Lesson Twelve: Many Cairns",
-                   "This time the hordes enter from more than one cairn. The number on each cairn tells you "
-                   "its order.\n\nFind at least two cairns and defend the cities near them."),
+                   "This time the hordes enter from two cairns, one after the other.\n\nFind both cairns "
+                   "before the barbarians come, and defend the cities near them."),
     "Graduation": ("Your Final Lesson",
                    "You have learned all the ways of the desert. Play this level as you would play a real "
                    "game, and show the vizier what you have learned."),
@@ -198,18 +201,18 @@ LESSONS = {
 }
 
 GOALS = {
-    "Roads": "Goal: join every city to the first one by road, and keep every city alive.",
-    "Storm": "Goal: find the cairn, then join every city to the first one by road.",
-    "Followers": "Goal: gather followers, build roads and keep at least one city alive.",
+    "Roads": "Goal: join all the cities together by road, and keep every city alive.",
+    "Storm": "Goal: find the cairn, then join all the cities together by road.",
+    "Followers": "Goal: find the cairn, join the cities by road and keep at least one city alive.",
     "Fields": "Goal: find every city before the barbarians come, and keep one alive.",
-    "Zarun": "Goal: find the obelisk on the zarun land and win its glyph.",
+    "Zarun": "Goal: find the obelisk on the zarun land, and keep the barbarians from it.",
     "Mountains": "Goal: put followers into a mine and acquire a technology.",
     "Treasures": "Goal: search the cities until you have found every treasure.",
     "Advisors": "Goal: search every city fully and keep enough cities alive for the Engineer to join.",
     "PostAdvisor": "Goal: win this level with your advisor's help.",
     "ScarabPower": "Goal: uncover every zarun tile, then hold the obelisk.",
     "MultiHorde": "Goal: defeat every horde.",
-    "MultiCairn": "Goal: find at least two cairns and keep a city alive.",
+    "MultiCairn": "Goal: find both cairns and keep a city alive.",
     "Graduation": "Goal: win this level on your own.",
     "Hints": "Goal: win the level.",
 }
@@ -221,15 +224,29 @@ for _lesson, (_title, _text) in LESSONS.items():
     TUTORIAL["PreIntro_" + _lesson] = row(_title + "\n\nThe vizier will guide you through this lesson.",
                                           True, False, "#vizier_portrait")
     TUTORIAL["Intro_" + _lesson] = row(_text, True)
+# The first two lessons give the gathering all the time it needs, until one city holds the troops.
+GATHER_IN_ONE_CITY = ("The barbarians are coming! They strike first at the city nearest their cairn.\n\n"
+                      "Click that city again and again to bring all your troops into it. The barbarians wait "
+                      "until it holds them all, then come ten seconds later.")
+for _lesson in ("Roads", "Storm"):
+    TUTORIAL["BarbariansApproach_" + _lesson] = row(GATHER_IN_ONE_CITY, True)
+    TUTORIAL["GatherTroops_" + _lesson] = row("Goal: gather all your troops in the city nearest the cairn.",
+                                              meta="goal")
 TUTORIAL.update({
-    "FirstTurn": row("Click a tile at the edge of the storm to explore it."),
+    # No city stands on this land: the barbarians march straight on the obelisk.
+    "BarbariansApproach_ScarabPower": row("The barbarians are coming, and no city stands in their way. Only "
+                                          "the obelisk and your scarab power can stop them.", True),
+    "GatherTroops_ScarabPower": row("Goal: hold the obelisk with your scarab power.", meta="goal"),
+    "Battle_ScarabPower": row("The barbarians march on the obelisk.", True),
+    "FirstTurn_Roads": row("Click a tile next to a city to build a road toward another city.", True),
+    "FirstTurn": row("Click a tile at the edge of the storm to explore it.", True),
     "Goal": row("Goal: build roads between your cities and keep them alive when the barbarians come.",
                 meta="goal"),
     "InvalidMove": row("That move is not possible. The sparkling tiles show where you can play now."),
     "CityPop": row("The number on a city shows how many people live there. Cities grow every five turns when "
                    "a road joins them to another city.", meta="city"),
-    "Cairn": row("The barbarians will come from a cairn hidden in the storm. Find it before they arrive.",
-                 meta="storm"),
+    "Cairn": row("The barbarians will come from the cairn. The city nearest it is the first they attack.",
+                 meta="cairn"),
     "GainTechGoal": row("Goal: put followers into a mine and acquire a technology.", meta="goal"),
     "HasMoreTreasures": row("This city still holds treasures. Click it again to search further."),
     "KeepSearching": row("You have found several treasures. Keep searching the cities."),
@@ -241,8 +258,8 @@ TUTORIAL.update({
                         "level.", True),
     "RevealField": row("A field! Fields grow around cities, so a city must be close by.", meta="event"),
     "DarkFields": row("Darker fields lie between two cities. Look around for both of them."),
-    "FirstCity": row("You have found a city! Click it to search it for treasures, and join it to the others "
-                     "with roads.", meta="city"),
+    "FirstCity": row("You have found a city! Join it to the others with roads, so that it grows and its "
+                     "troops can move.", meta="city"),
     "HasTreasure": row("This city has a treasure. Click the city to search it."),
     "RevealMountain": row("Mountains cannot be crossed. Look for mines in them."),
     "RevealMine": row("A mine! Click it to send up to ten followers to work in it.", meta="event"),
@@ -254,7 +271,7 @@ TUTORIAL.update({
     "AddMiners": row("Your miners are at work. The bar at the bottom shows how close the next technology is."),
     "AddMiners2": row("More miners dig faster. Each click on a mine sends up to ten more."),
     "ConnectCities": row("Your cities are joined by a road! Joined cities grow every five turns, and troops "
-                         "can move between them."),
+                         "can move between them.", True),
     "Battle": row("The barbarians attack! Each city on their path must fight. Your troops, weapons and "
                   "technologies decide the battle.", True),
     "ObeliskBattle": row("The barbarians have reached the obelisk. Its power and your scarab power strike "
@@ -274,8 +291,8 @@ TUTORIAL.update({
     "AcquireTechPike": row("Your miners have dug out the pike. More of your people can fight."),
     "AcquireTechMap": row("Your miners have found a map! It reveals the most valuable hidden tiles."),
     "AcquireTechSword": row("The barbarians carry swords. Their blows hurt more."),
-    "BuiltOneRoad": row("You have built a road. Keep building until it reaches another city."),
-    "BuiltNextRoad": row("Roads cost followers, so plan the shortest way between your cities."),
+    "BuiltOneRoad": row("You have built a road. Keep building until it reaches another city.", True),
+    "BuiltNextRoad": row("Roads cost followers, so plan the shortest way between your cities.", True),
     "FindTreasureSword": row("A sword! The defenders of this city will fight better.", True),
     "FindTreasureSpear": row("A spear! The defenders of this city will fight much better.", True),
     "FindTreasureHammer": row("A war hammer! The defenders of this city will fight best of all.", True),
