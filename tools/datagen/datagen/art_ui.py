@@ -796,9 +796,9 @@ def campaign_map(w, h, key):
     river = [(300, 0), (310, 60), (280, 130), (300, 200), (270, 300)]
     c.line(river, fill=d.with_alpha(d.NILE_LIGHT), width=9)
     c.line(river, fill=d.with_alpha(d.NILE), width=4)
-    for x, y in ((40, 40), (60, 30), (95, 38)):
+    for x, y in ((40, 70), (60, 62), (95, 68)):
         c.polygon([(x - 14, y + 12), (x, y - 10), (x + 14, y + 12)], fill=d.with_alpha((150, 110, 70)))
-    for x, y in ((250, 20), (262, 30), (240, 34)):
+    for x, y in ((250, 58), (262, 68), (240, 72)):
         c.ellipse((x - 6, y - 6, x + 6, y + 6), fill=d.with_alpha(d.GREEN_DARK))
     c.line(CAMPAIGN_SPOTS, fill=(150, 60, 40, 200), width=2.4)
     body = d.over(body, c.finish())
