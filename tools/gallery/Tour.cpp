@@ -5,14 +5,14 @@
 #include "Game/MainMenu.h"
 #include "Game/OptionsPanel.h"
 #include "Game/PopupMenu.h"
-#include "Game/Presentation/IZarunTutorial.h"
 #include "Game/Presentation/MessageManager.h"
+#include "Game/Rules/RandomPolicy.h"  // the tests' careless player
 #include "Game/Rules/ZarunGame.h"
 #include "Game/StoryScreens.h"
 #include "Gui/GuiLayout.h"
-#include "Game/Rules/RandomPolicy.h"  // the tests' careless player
 #include "Util/RandomNumberStream.h"
 
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,11 +22,13 @@ namespace Gallery
 namespace
 {
 constexpr int kLessonCount = 11;
+constexpr int kScenarioCount = 9;  // the classic game and the eight of the campaign
+constexpr int kGameTypeCount = 5;
 constexpr int kDrawnFrames = 8;
 // Later than the loading can take at the driver's pace (two minutes at most, in frames of 2 ms or more).
 constexpr std::uint32_t kMenuClockMs = 10'000'000;
 constexpr std::uint32_t kRandomSeed = 19;
-constexpr const char* kGameTypeNames[] = {"tutorial", "easy", "normal", "hard", "insane"};
+constexpr const char* kGameTypeNames[kGameTypeCount] = {"tutorial", "easy", "normal", "hard", "insane"};
 constexpr const char* kMenuButtonNames[] = {"classic", "campaign", "high_scores", "options", "quit"};
 // Centres of the main menu's buttons 0-4 on the screen while the menu is at rest.
 constexpr int kMenuButtonCentres[][2] = {{657, 115}, {658, 220}, {655, 328}, {658, 423}, {658, 506}};
@@ -45,7 +47,7 @@ public:
     {
         Splashes();
         OpenEverything();
-        Menu();
+        MenuAtRest();
         Dialogs();
         Options();
         HighScores();
@@ -94,20 +96,20 @@ private:
             delete stream;
             stream = CreateMTRandomNumberStream(kRandomSeed).release();
         }
-        for (int scenario = 0; scenario <= 8; ++scenario)
-            for (int type = 0; type < 5; ++type)
+        for (int scenario = 0; scenario < kScenarioCount; ++scenario)
+            for (int type = 0; type < kGameTypeCount; ++type)
                 GetUserProgress()->Unlock(scenario, type);
-        Menu_().RefreshButtons();
+        MainMenu().RefreshButtons();
     }
 
-    cMainMenu& Menu_() { return *GetMainMenu(); }
+    cMainMenu& MainMenu() { return *GetMainMenu(); }
 
-    void Menu()
+    void MenuAtRest()
     {
         m_driver.MoveMouse(400, 590);
         m_driver.Seconds(0.5f);
         Shoot("menu_rest");
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < static_cast<int>(std::size(kMenuButtonNames)); ++i) {
             m_driver.MoveMouse(kMenuButtonCentres[i][0], kMenuButtonCentres[i][1]);
             m_driver.Seconds(0.3f);
             Shoot(std::string("menu_describe_") + kMenuButtonNames[i]);
@@ -117,7 +119,7 @@ private:
 
     void Dialogs()
     {
-        Menu_().OnButtonClicked(&Menu_(), MENU_SELECT_USER);
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_SELECT_USER);
         m_driver.Seconds(0.5f);
         Shoot("dialog_select_user");
         m_driver.PressKey(SDLK_ESCAPE);
@@ -147,41 +149,41 @@ private:
 
     void HighScores()
     {
-        Menu_().OnButtonClicked(&Menu_(), MENU_HIGH_SCORES);
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_HIGH_SCORES);
         Require(m_driver.Until([&] { return InMode(MODE_HIGH_SCORES); }, 5.0f), "the high scores");
         m_driver.Seconds(1.5f);
         Shoot("high_scores");
         RequestAppModeTransition(MODE_TRANSITION_POP_TO, GetAppMode(MODE_MAIN_MENU));
-        Require(m_driver.Until([&] { return InMode(MODE_MAIN_MENU) && Menu_().IsAtRest(); }, 5.0f),
+        Require(m_driver.Until([&] { return InMode(MODE_MAIN_MENU) && MainMenu().IsAtRest(); }, 5.0f),
                 "the menu after the high scores");
         m_driver.Seconds(0.5f);
     }
 
     void Parchments()
     {
-        Menu_().OnButtonClicked(&Menu_(), MENU_CLASSIC);
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_CLASSIC);
         m_driver.Seconds(1.5f);
-        for (int type = 0; type < 5; ++type) {
-            Menu_().OnButtonClicked(&Menu_(), MENU_TUTORIAL + type);
+        for (int type = 0; type < kGameTypeCount; ++type) {
+            MainMenu().OnButtonClicked(&MainMenu(), MENU_TUTORIAL + type);
             m_driver.Seconds(0.3f);
             Shoot(std::string("parchment_difficulty_") + kGameTypeNames[type]);
         }
-        Menu_().OnButtonClicked(&Menu_(), MENU_BACK);
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_BACK);
         m_driver.Seconds(1.5f);
-        Menu_().OnButtonClicked(&Menu_(), MENU_CAMPAIGN);
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_CAMPAIGN);
         m_driver.Seconds(1.5f);
         Shoot("parchment_campaign");
-        Menu_().OnButtonClicked(&Menu_(), MENU_BACK);
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_BACK);
         m_driver.Seconds(1.5f);
     }
 
     // Starts lesson `lesson` from the difficulty parchment, as its lesson button and "Start Game" do.
     void StartLesson(int lesson)
     {
-        Menu_().OnButtonClicked(&Menu_(), MENU_CLASSIC);
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_CLASSIC);
         m_driver.Seconds(1.5f);
-        Menu_().OnButtonClicked(&Menu_(), MENU_TUTORIAL);
-        cParchment* parchment = Menu_().GetDifficultyParchment();
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_TUTORIAL);
+        cParchment* parchment = MainMenu().GetDifficultyParchment();
         parchment->OnButtonClicked(parchment, lesson);
         parchment->OnButtonClicked(parchment, kLessonCount);
     }
@@ -250,10 +252,10 @@ private:
 
     void ClassicGame()
     {
-        Menu_().OnButtonClicked(&Menu_(), MENU_CLASSIC);
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_CLASSIC);
         m_driver.Seconds(1.5f);
-        Menu_().OnButtonClicked(&Menu_(), MENU_TUTORIAL + 1);
-        cParchment* parchment = Menu_().GetDifficultyParchment();
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_TUTORIAL + 1);
+        cParchment* parchment = MainMenu().GetDifficultyParchment();
         parchment->OnButtonClicked(parchment, kLessonCount);
         Require(m_driver.Until([&] { return InMode(MODE_GAME); }, 10.0f), "the easy game");
         // The story before the game: a click starts each panel's fade.
@@ -275,19 +277,18 @@ private:
         m_driver.PressKey(SDLK_ESCAPE);
         m_driver.Seconds(0.5f);
         const int turnsAtStart = Game().GetLevelState()->turnsLeft;
-        PlayUntil([&] { return Game().GetLevelState()->turnsLeft <= turnsAtStart - 5; }, 60.0f);
+        Require(PlayUntil([&] { return Game().GetLevelState()->turnsLeft <= turnsAtStart - 5; }, 60.0f), "five turns");
         // The counters are drawn before the next turn and again after it: on the 2D path the new values
         // land on the screen that still holds the old ones.
         m_driver.SetDrawing(true);
         m_driver.Frames(kDrawnFrames);
         m_driver.SetDrawing(false);
-        PlayUntil([&] { return Game().GetLevelState()->turnsLeft <= turnsAtStart - 6; }, 60.0f);
+        Require(PlayUntil([&] { return Game().GetLevelState()->turnsLeft <= turnsAtStart - 6; }, 60.0f), "six turns");
         m_driver.Seconds(1.5f);
         Shoot("game_turns");
-        if (PlayUntil([&] { return Game().GetLevelState()->phase == PHASE_BATTLE; }, 240.0f)) {
-            m_driver.Seconds(1.0f);
-            Shoot("game_battle");
-        }
+        Require(PlayUntil([&] { return Game().GetLevelState()->phase == PHASE_BATTLE; }, 240.0f), "a battle");
+        m_driver.Seconds(1.0f);
+        Shoot("game_battle");
         Require(PlayUntil([&] { return RandomPolicy::IsLevelOver(Game()); }, 600.0f), "the end of the level");
         m_driver.Seconds(6.0f);
         Shoot("level_over");
@@ -301,9 +302,9 @@ private:
     void ContinueParchment()
     {
         BackToMenu();
-        Menu_().OnButtonClicked(&Menu_(), MENU_CLASSIC);
+        MainMenu().OnButtonClicked(&MainMenu(), MENU_CLASSIC);
         m_driver.Seconds(1.5f);
-        Require(Menu_().GetCurrentParchment() == Menu_().GetContinueParchment(), "the continue parchment");
+        Require(MainMenu().GetCurrentParchment() == MainMenu().GetContinueParchment(), "the continue parchment");
         Shoot("parchment_continue");
     }
 
