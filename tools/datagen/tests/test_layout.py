@@ -150,6 +150,29 @@ class MenuLayout(unittest.TestCase):
                 self.assertIsNone(overlap(boxes[i][1], boxes[j][1]), "%s and %s" % (boxes[i][0], boxes[j][0]))
 
 
+def luminance(rgb):
+    """Relative luminance of an sRGB colour, 0 to 1."""
+    def linear(c):
+        c /= 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+class MenuDescriptions(unittest.TestCase):
+    # The descriptions are light blue, set in the middle of {125, 50, 240, 500} on the resting menu,
+    # whose picture then starts 262 pixels left of the screen.
+    TEXT = (123, 188, 230)
+    BLOCK = (125 + 262, 230, 125 + 262 + 240, 370)  # the lines of the longest description
+    MIN_CONTRAST = 3.0
+
+    def test_the_ground_under_the_descriptions_makes_them_readable(self):
+        ground = picture("main_menu").crop(self.BLOCK).convert("RGB")
+        lightest = max(luminance(p) for p in ground.resize((24, 14), Image.BOX).getdata())
+        contrast = (luminance(self.TEXT) + 0.05) / (lightest + 0.05)
+        self.assertGreaterEqual(contrast, self.MIN_CONTRAST)
+
+
 class TextFitting(unittest.TestCase):
     """The painters measure every text they set: one that would be cut stops the generator."""
 
