@@ -25,7 +25,7 @@ constexpr int kLessonCount = 11;
 constexpr int kScenarioCount = 9;  // the classic game and the eight of the campaign
 constexpr int kGameTypeCount = 5;
 constexpr int kDrawnFrames = 8;
-// Later than the loading can take at the driver's pace (two minutes at most, in frames of 2 ms or more).
+// Later than the loading can take at the driver's pace (four minutes at most, in frames of 2 ms or more).
 constexpr std::uint32_t kMenuClockMs = 10'000'000;
 constexpr std::uint32_t kRandomSeed = 19;
 constexpr const char* kGameTypeNames[kGameTypeCount] = {"tutorial", "easy", "normal", "hard", "insane"};
@@ -83,7 +83,7 @@ private:
         Shoot("splash_developer");
         m_driver.Seconds(4.0f);
         Shoot("splash_vendor");
-        Require(m_driver.AwaitThreads([&] { return InMode(MODE_MAIN_MENU); }, 120.0f), "the main menu");
+        Require(m_driver.AwaitThreads([&] { return InMode(MODE_MAIN_MENU); }, 240.0f), "the main menu");
         m_driver.Seconds(1.0f);
     }
 
