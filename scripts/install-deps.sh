@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libexpat1-dev libjpeg62-turbo-dev libmpg123-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core
-  python3 python3-pil libgif-dev
+  python3 python3-pil libgif-dev libpng-dev
 )
 
 missing=()

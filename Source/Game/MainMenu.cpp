@@ -1012,7 +1012,9 @@ int cMainMenu::Draw()
     if (!IsAtRest() || m_slideKind != SLIDE_REST)
         return 0;
     DrawWelcome();
-    DrawDescription();
+    // A parchment over the resting menu (the continue question) covers the description's place.
+    if (m_current == nullptr)
+        DrawDescription();
     return 0;
 }
 

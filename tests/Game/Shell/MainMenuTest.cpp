@@ -423,6 +423,23 @@ TEST_F(MainMenuTest, AtRestTheWelcomeAndTheHoveredButtonsDescriptionAreDrawn)
     EXPECT_EQ(texts.back(), "and other options.");
 }
 
+TEST_F(MainMenuTest, NoDescriptionIsDrawnUnderAParchmentOverTheRestingMenu)
+{
+    BuildAndEnter();
+    Run(0.1f);
+    menu->ShowParchment(menu->GetContinueParchment());
+    const sGuiEvent enter{GUI_MOUSE_ENTER, 0, 0, 0, 0};
+    menu->GetButton(MENU_OPTIONS)->HandleEvent(&enter);
+    Run(0.1f);
+    ASSERT_EQ(menu->GetHoveredButton(), MENU_OPTIONS);
+    ASSERT_TRUE(menu->IsAtRest());
+    cRecordingCanvas canvas;
+    menu->Draw();
+    for (const auto& call : canvas.calls)
+        if (call.op == "text")
+            EXPECT_EQ(call.text.find("options"), std::string::npos) << call.text;
+}
+
 TEST_F(MainMenuTest, TheUserDialogIsOpenedFromTheMenuAndRefreshesItWhenClosed)
 {
     BuildAndEnter();

@@ -5,6 +5,7 @@ import math
 from PIL import Image, ImageChops, ImageDraw, ImageFilter
 
 from . import draw as d
+from . import manifest
 from .paint import painter
 
 SERIF = "DejaVuSerif-Bold.ttf"
@@ -189,7 +190,7 @@ def gold_text(text, face, px, glow=True, fill=d.GOLD_LIGHT, edge=d.GOLD_DARK):
 
 
 def paste_text(img, text, face, px, cx, cy, **kw):
-    return d.centred(img, gold_text(text, face, px, **kw), cx, cy)
+    return d.centred_text(img, text, gold_text(text, face, px, **kw), cx, cy)
 
 
 # --- splashes and the loading screen ---------------------------------------------------
@@ -214,9 +215,12 @@ def splash(w, h, key, title, motto):
     img = d.centred(img, emblem, w / 2, 230)
     img = paste_text(img, title, SERIF, d.fit_text_px(title, SERIF, 700, 80, 58), w / 2, 400)
     motto_img = d.text_image(motto, "DejaVuSerifCondensed-Italic.ttf", 26, (200, 200, 230, 255))
-    img = d.centred(img, motto_img, w / 2, 470)
+    img = d.centred_text(img, motto, motto_img, w / 2, 470)
     img.putalpha(255)
     return img
+
+
+PILLAR = (812, 1046)  # behind the menu buttons (panel x 820 to 1020)
 
 
 def menu_scene(key):
@@ -233,18 +237,23 @@ def menu_scene(key):
         dr.rectangle((12, y, 250, y + 84), outline=d.with_alpha((150, 118, 80)), width=2)
     dr.rectangle((256, 0, 262, h), fill=d.with_alpha(d.GOLD))
     dr.rectangle((262, 0, 266, h), fill=d.with_alpha(d.GOLD_DARK))
-    pillar = sandstone(250, h - 30, "menu-pillar")
+    # The pillar starts right of the centred welcome line and the user's name,
+    # which reach x 800 (screen 538) with a long name.
+    pillar = sandstone(PILLAR[1] - PILLAR[0], h - 30, "menu-pillar")
     pillar = cut_corners(pillar, 24)
     pillar = d.relief(pillar, 2.0, 2.0)
-    img.alpha_composite(d.shadow(pillar, (6, 6), 6, 0.6), (796, 15))
-    img.alpha_composite(pillar, (796, 15))
+    img.alpha_composite(d.shadow(pillar, (6, 6), 6, 0.6), (PILLAR[0], 15))
+    img.alpha_composite(pillar, (PILLAR[0], 15))
     dr = ImageDraw.Draw(img)
-    dr.rectangle((806, 25, 1036, 40), fill=d.with_alpha(d.LAPIS))
-    dr.rectangle((806, h - 40, 1036, h - 25), fill=d.with_alpha(d.LAPIS))
-    # A faint scroll behind the button descriptions.
-    scroll = parchment(248, 380, "menu-scroll")
-    scroll = d.scale_alpha(cut_corners(scroll, 14), 0.55)
-    img.alpha_composite(scroll, (383, 110))
+    dr.rectangle((PILLAR[0] + 10, 25, PILLAR[1] - 10, 40), fill=d.with_alpha(d.LAPIS))
+    dr.rectangle((PILLAR[0] + 10, h - 40, PILLAR[1] - 10, h - 25), fill=d.with_alpha(d.LAPIS))
+    # A dark lapis tablet behind the button descriptions, whose light blue text
+    # must read on it.
+    tablet = lapis_stone(248, 380, "menu-tablet")
+    tablet = d.over(tablet, d.scale_alpha(d.solid(248, 380, d.BLACK), 0.55))
+    tablet = d.scale_alpha(cut_corners(tablet, 14), 0.85)
+    bevel_box(tablet, (3, 3, 244, 376), d.GOLD_DARK, 1)
+    img.alpha_composite(tablet, (383, 110))
     img.putalpha(255)
     return img
 
@@ -288,7 +297,7 @@ def title_text(w, h, key, text, px, style="title"):
         t = gold_text(text, face, px)
     else:
         t = gold_text(text, face, px, glow=False, fill=(250, 240, 210), edge=(80, 50, 20))
-    return d.centred(img, t)
+    return d.centred_text(img, text, t)
 
 
 @painter("bar_frame")
@@ -361,9 +370,12 @@ def cursor(w, h, key, shape):
 
 MAP_REGION = (254, 27, 764, 537)
 PANEL_REGION = (14, 419, 230, 541)
-# The light counters are drawn over black; the level line is dark text on a
-# parchment plate, which the renderer draws first (the HUD before its values).
+# The renderer draws the light counters and the tech bar over the frame with
+# no backdrop of their own, and the 2D screen keeps its pixels from frame to
+# frame: their windows are opaque black in the frame, so each frame's values
+# land on a clean ground. The level line is dark text on a parchment plate.
 COUNTERS = [(29, 363, 96, 390), (148, 363, 215, 390), (202, 70, 246, 95)]
+WINDOW_GROUND = (14, 12, 16)
 LEVEL_PLATE = (5, 76, 165, 130)
 TECH_BAR = (295, 550, 739, 571)
 PAINTING = (10, 136, 250, 345)
@@ -405,15 +417,20 @@ def hud_frame(w, h, key):
     x0, y0, x1, y1 = LEVEL_PLATE
     img.alpha_composite(parchment(x1 - x0, y1 - y0, "level-plate"), (x0, y0))
     bevel_box(img, (x0, y0, x1 - 1, y1 - 1), d.GOLD, 2)
-    windows = [MAP_REGION, PANEL_REGION, TECH_BAR, PAINTING] + COUNTERS
-    for box in windows:
+    dr = ImageDraw.Draw(img)
+    for x0, y0, x1, y1 in COUNTERS + [TECH_BAR]:
+        dr.rectangle((x0, y0, x1 - 1, y1 - 1), fill=d.with_alpha(WINDOW_GROUND))
+    for box in [MAP_REGION, PANEL_REGION, TECH_BAR, PAINTING] + COUNTERS:
         bevel_box(img, (box[0], box[1], box[2] - 1, box[3] - 1), d.GOLD, 2)
-    return cut(img, windows)
+    return cut(img, [MAP_REGION, PANEL_REGION, PAINTING])
 
 
 @painter("king_backdrop")
 def king_backdrop(w, h, key):
-    img = Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    # Opaque but for the map and the info panels, which are drawn after it: the
+    # frame's windows never show the screen's clear colour or an old frame.
+    img = d.solid(w, h, WINDOW_GROUND)
+    img = cut(img, [MAP_REGION, PANEL_REGION])
     x0, y0, x1, y1 = PAINTING
     pw, ph = x1 - x0, y1 - y0
     mural = lapis_stone(pw, ph, "mural")
@@ -535,7 +552,7 @@ def lapis_button(w, h, key, text, state, radius=10, face=SERIF_COND, px=None):
         px = px or d.fit_text_px(text, face, w - 16, h - 14, int(h * 0.5))
         t = d.text_image(text, face, px, d.with_alpha(d.GOLD_LIGHT), stroke=1,
                          stroke_fill=d.with_alpha(d.LAPIS_DARK))
-        body = d.centred(body, t, w / 2 + offset, h / 2 + offset)
+        body = d.centred_text(body, text, t, w / 2 + offset, h / 2 + offset)
     if state == "disabled":
         body = d.grayscale(body, 0.3)
     elif bright != 1.0:
@@ -549,6 +566,9 @@ def lapis_button(w, h, key, text, state, radius=10, face=SERIF_COND, px=None):
 @painter("stone_button")
 def stone_button(w, h, key, text, state):
     return lapis_button(w, h, key, text, state)
+
+
+LEVEL_PANEL_EMBLEM_TOP = 78
 
 
 @painter("level_panel")
@@ -576,7 +596,9 @@ def level_panel(w, h, key, mood):
     else:
         c.line([(w / 2 - 20, 20), (w / 2 + 20, 50)], fill=d.with_alpha((140, 40, 30)), width=5)
         c.line([(w / 2 + 20, 20), (w / 2 - 20, 50)], fill=d.with_alpha((140, 40, 30)), width=5)
-    body.alpha_composite(c.finish(), (0, 12))
+    # The emblem stands below the band where end-of-level hints appear (over
+    # the panel's top 90 pixels) and above the score page's headline.
+    body.alpha_composite(c.finish(), (0, LEVEL_PANEL_EMBLEM_TOP))
     return d.with_shadow(d.relief(body, 1.5, 1.5), (4, 4), 4, 0.5)
 
 
@@ -596,18 +618,23 @@ def tile_frame(w, h, key, style, shadow):
     fills the middle, so each is seamless along its repeat direction."""
     cw, ch = w // 3, h // 3
     if style == "papyrus":
+        # The popup's frame is drawn in whole cells, up to most of a cell wider
+        # and taller than its box on each side: the body starts 9 pixels into
+        # the outer cells, so a popup at the screen's edge shows its border.
         base = parchment(w, h, key, period=(cw, ch))
-        band, inset, shadow_px = d.GOLD_DARK, 3, 7
+        band, inset, shadow_px, margin = d.GOLD_DARK, 3, 4, 9
     else:
         base = parchment(w, h, key, period=(cw, ch))
-        band, inset, shadow_px = d.OCHRE_DARK, 10, 0
-    right, bottom = w - 1 - shadow_px, h - 1 - shadow_px
+        band, inset, shadow_px, margin = d.OCHRE_DARK, 10, 0, 0
+    right, bottom = w - 1 - shadow_px - margin, h - 1 - shadow_px - margin
     mask = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(mask).rounded_rectangle((0, 0, right, bottom), 10 if style == "papyrus" else 16, fill=255)
+    ImageDraw.Draw(mask).rounded_rectangle((margin, margin, right, bottom), 10 if style == "papyrus" else 16,
+                                           fill=255)
     body = base.copy()
     body.putalpha(mask)
     dr = ImageDraw.Draw(body)
-    dr.rounded_rectangle((inset, inset, right - inset, bottom - inset), 8, outline=d.with_alpha(band), width=3)
+    dr.rounded_rectangle((margin + inset, margin + inset, right - inset, bottom - inset), 8,
+                         outline=d.with_alpha(band), width=3)
     if style != "papyrus":
         dr.rounded_rectangle((inset + 6, inset + 6, right - inset - 6, bottom - inset - 6), 6,
                              outline=d.with_alpha(d.GOLD), width=2)
@@ -618,7 +645,8 @@ def tile_frame(w, h, key, style, shadow):
     out = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     if shadow_px:
         s = Image.new("L", (w, h), 0)
-        ImageDraw.Draw(s).rounded_rectangle((shadow_px, shadow_px, w - 1, h - 1), 10, fill=110)
+        ImageDraw.Draw(s).rounded_rectangle((margin + shadow_px, margin + shadow_px, w - 1 - margin, h - 1 - margin),
+                                            10, fill=110)
         out = d.fill_shape(s.filter(ImageFilter.GaussianBlur(2)), (0, 0, 0))
     out.alpha_composite(body)
     return out
@@ -703,7 +731,7 @@ def story(w, h, key, number):
     t = d.text_image(caption, "DejaVuSerifCondensed-Italic.ttf",
                      d.fit_text_px(caption, "DejaVuSerifCondensed-Italic.ttf", 640, 40, 26),
                      d.with_alpha(d.PAPYRUS))
-    img = d.centred(img, t, w / 2, 536)
+    img = d.centred_text(img, caption, t, w / 2, 536)
     img.putalpha(255)
     return img
 
@@ -717,14 +745,23 @@ ILLUSTRATIONS = {
 }
 
 
+# The parchment draws the insane picture 48 pixels higher than the others,
+# over its title: that picture keeps its top band clear and shows the same
+# 320-pixel scene below it.
+ILLUSTRATION_TOP = {"insane": 48}
+
+
 @painter("illustration")
 def illustration(w, h, key, kind):
-    img = scene(w, h, key, horizon=0.55, sun=None if kind in ("hard", "insane") else (340, 60, 20, (255, 230, 170)),
+    top = ILLUSTRATION_TOP.get(kind, 0)
+    img = scene(w, h - top, key, horizon=0.55,
+                sun=None if kind in ("hard", "insane") else (340, 60, 20, (255, 230, 170)),
                 **ILLUSTRATIONS[kind])
     img = vignette(img, 0.3)
+    img = d.over(Image.new("RGBA", (w, h), (0, 0, 0, 0)), img, (0, top))
     mask = Image.new("L", (w, h), 0)
     md = ImageDraw.Draw(mask)
-    md.rounded_rectangle((4, 4, w - 5, h - 5), 36, fill=255)
+    md.rounded_rectangle((4, top + 4, w - 5, h - 5), 36, fill=255)
     img.putalpha(mask)
     if kind == "tutorial":
         # The winding path on which the lesson stones stand.
@@ -741,28 +778,36 @@ def illustration(w, h, key, kind):
     return d.binarize(img)
 
 
-CAMPAIGN_SPOTS = [(80, 61), (137, 80), (222, 59), (287, 52), (364, 99), (347, 232), (217, 203), (91, 219)]
+CAMPAIGN_SPOTS = [(80, 67), (137, 86), (222, 65), (287, 58), (364, 105), (347, 238), (217, 209), (91, 225)]
+
+
+# The parchment places the map 36 pixels above the first scenario button,
+# which puts its top rows over the title: that band stays clear.
+CAMPAIGN_MAP_TOP = 40
 
 
 @painter("campaign_map")
 def campaign_map(w, h, key):
     body = parchment(w, h, key)
     mask = Image.new("L", (w, h), 0)
-    ImageDraw.Draw(mask).rounded_rectangle((0, 0, w - 1, h - 1), 24, fill=255)
+    ImageDraw.Draw(mask).rounded_rectangle((0, CAMPAIGN_MAP_TOP, w - 1, h - 1), 24, fill=255)
     body.putalpha(mask)
     c = d.Canvas(w, h)
     river = [(300, 0), (310, 60), (280, 130), (300, 200), (270, 300)]
     c.line(river, fill=d.with_alpha(d.NILE_LIGHT), width=9)
     c.line(river, fill=d.with_alpha(d.NILE), width=4)
-    for x, y in ((40, 40), (60, 30), (95, 38)):
+    for x, y in ((40, 70), (60, 62), (95, 68)):
         c.polygon([(x - 14, y + 12), (x, y - 10), (x + 14, y + 12)], fill=d.with_alpha((150, 110, 70)))
-    for x, y in ((250, 20), (262, 30), (240, 34)):
+    for x, y in ((250, 58), (262, 68), (240, 72)):
         c.ellipse((x - 6, y - 6, x + 6, y + 6), fill=d.with_alpha(d.GREEN_DARK))
     c.line(CAMPAIGN_SPOTS, fill=(150, 60, 40, 200), width=2.4)
     body = d.over(body, c.finish())
     edge = Image.new("RGBA", (w, h), (0, 0, 0, 0))
-    ImageDraw.Draw(edge).rounded_rectangle((2, 2, w - 3, h - 3), 22, outline=d.with_alpha(d.OCHRE_DARK), width=3)
-    return d.binarize(d.over(body, edge))
+    ImageDraw.Draw(edge).rounded_rectangle((2, CAMPAIGN_MAP_TOP + 2, w - 3, h - 3), 22,
+                                           outline=d.with_alpha(d.OCHRE_DARK), width=3)
+    body = d.over(body, edge)
+    body.putalpha(ImageChops.multiply(body.getchannel("A"), mask))
+    return d.binarize(body)
 
 
 @painter("flag")
@@ -804,14 +849,24 @@ def state_colours(state):
             "disabled": ((150, 144, 136), (90, 86, 80))}[state]
 
 
+# The lesson stones stand 36 pixels apart and the scenario markers 60, in
+# button rectangles that overlap: each button is a round shape on transparent
+# ground (its hit mask), small enough that no two shapes meet.
+LESSON_STONE_RADIUS = 16
+# Scenario markers: an oval set low in its rectangle, clear of the title above
+# the map (scenario 3's button reaches 10 pixels into the title's rows).
+CAMPAIGN_MARKER = (26, 18, 31)  # half width, half height, centre y
+
+
 @painter("lesson_stone")
 def lesson_stone(w, h, key, number, state):
     fill, ink = state_colours(state)
     c = d.Canvas(w, h)
-    c.ellipse((3, 3, w - 4, h - 4), fill=d.with_alpha(d.mix(fill, d.BLACK, 0.25)))
-    c.ellipse((5, 4, w - 6, h - 6), fill=d.with_alpha(fill))
-    c.ellipse((3, 3, w - 4, h - 4), outline=d.with_alpha(d.GOLD_DARK), width=2)
-    c.text((w / 2, h / 2), str(number), SERIF, 20, d.with_alpha(ink))
+    cx, cy, r = w / 2, h / 2, LESSON_STONE_RADIUS
+    c.ellipse((cx - r, cy - r, cx + r, cy + r), fill=d.with_alpha(d.mix(fill, d.BLACK, 0.25)))
+    c.ellipse((cx - r + 2, cy - r + 1, cx + r - 2, cy + r - 2), fill=d.with_alpha(fill))
+    c.ellipse((cx - r, cy - r, cx + r, cy + r), outline=d.with_alpha(d.GOLD_DARK), width=2)
+    c.text((cx, cy), str(number), SERIF, 15, d.with_alpha(ink))
     return finish_button(c, state)
 
 
@@ -859,11 +914,13 @@ def palm_local(c, x, y, ink):
 def campaign_marker(w, h, key, number, scenario, state):
     fill, ink = state_colours(state)
     c = d.Canvas(w, h)
-    c.rect((3, 4, w - 4, h - 5), fill=d.with_alpha(d.mix(fill, d.BLACK, 0.25)), radius=20)
-    c.rect((5, 5, w - 6, h - 7), fill=d.with_alpha(fill), radius=18)
-    c.rect((3, 4, w - 4, h - 5), outline=d.with_alpha(d.GOLD_DARK), width=2, radius=20)
-    marker_icon(c, MARKER_ICONS[number - 1], 30, h / 2, d.with_alpha(ink))
-    c.text((68, h / 2), str(number), SERIF, 22, d.with_alpha(ink))
+    rx, ry, cy = CAMPAIGN_MARKER
+    cx = w / 2
+    c.ellipse((cx - rx, cy - ry, cx + rx, cy + ry), fill=d.with_alpha(d.mix(fill, d.BLACK, 0.25)))
+    c.ellipse((cx - rx + 2, cy - ry + 1, cx + rx - 2, cy + ry - 2), fill=d.with_alpha(fill))
+    c.ellipse((cx - rx, cy - ry, cx + rx, cy + ry), outline=d.with_alpha(d.GOLD_DARK), width=2)
+    marker_icon(c, MARKER_ICONS[number - 1], cx - 8, cy, d.with_alpha(ink))
+    c.text((cx + 14, cy), str(number), SERIF, 15, d.with_alpha(ink))
     return finish_button(c, state)
 
 
@@ -897,7 +954,7 @@ def menu_button_sheet(w, h, key, text):
         px = d.fit_text_px(text, SERIF_COND, tablet.width - 20, tablet.height - 20, int(h * 0.36))
         t = d.text_image(text, SERIF_COND, px, d.with_alpha(d.INK if state != "over" else d.LAPIS_DARK),
                          stroke=1, stroke_fill=d.with_alpha(d.GOLD_LIGHT))
-        tablet = d.centred(tablet, t)
+        tablet = d.centred_text(tablet, text, t)
         if state == "down":
             tablet = d.darken(tablet, bright)
         elif state == "over":
@@ -928,23 +985,36 @@ TEXT_BUTTON_LOOK = {  # style: body colours by state up, down, over, disabled
 }
 
 
+def text_button_body(h, style):
+    """The rows of a text button's body: centred on the capitals of its text,
+    which the program sets with their baseline a quarter of the cell below its
+    centre (an eighth on 60-pixel cells), in the frame's own font; no taller
+    than the text needs, as the parchment titles stand close above the lessons."""
+    font_name = next(f for _, _, ch, st, _, f in manifest.TEXT_BUTTON_FRAMES if st == style) or "Arial20"
+    spec = next(f for f in manifest.FONTS if f.name == font_name)
+    baseline = h / 2 + h * (0.125 if h == 60 else 0.25)
+    _, cap_top, _, cap_bottom = d.font(spec.face, spec.px).getbbox("X", anchor="ls")
+    centre = baseline + (cap_top + cap_bottom) / 2
+    half = min(int(min(centre, h - centre)) - 1, cap_bottom - cap_top + 2)
+    return int(centre) - half, int(centre) + half
+
+
 @painter("text_button_frame")
 def text_button_frame(w, h, key, style):
     """Four states of three cells each: a left cap, a middle that repeats and a right cap."""
     cw = w // 12
+    top, bottom = text_button_body(h, style)
     sheet = Image.new("RGBA", (w, h), (0, 0, 0, 0))
     for s, (body, trim) in enumerate(TEXT_BUTTON_LOOK[style]):
-        strip = Image.new("RGBA", (cw * 3, h), (0, 0, 0, 0))
         grad = d.vertical_gradient(cw * 3, h, d.mix(body, d.WHITE, 0.3), d.mix(body, d.BLACK, 0.3))
         mask = Image.new("L", (cw * 3, h), 0)
-        radius = min(cw - 2, h // 2 - 2)
-        ImageDraw.Draw(mask).rounded_rectangle((1, 2, cw * 3 - 2, h - 3), radius, fill=255)
+        radius = min(cw - 2, (bottom - top) // 2)
+        ImageDraw.Draw(mask).rounded_rectangle((1, top, cw * 3 - 2, bottom), radius, fill=255)
         strip = grad.convert("RGBA")
         strip.putalpha(mask)
         edge = Image.new("RGBA", strip.size, (0, 0, 0, 0))
-        ed = ImageDraw.Draw(edge)
-        ed.rounded_rectangle((1, 2, cw * 3 - 2, h - 3), radius, outline=d.with_alpha(trim), width=2)
-        ed.line([(0, h // 2 + h // 4 + 4), (cw * 3, h // 2 + h // 4 + 4)], fill=d.with_alpha(d.mix(body, d.BLACK, 0.2)), width=1)
+        ImageDraw.Draw(edge).rounded_rectangle((1, top, cw * 3 - 2, bottom), radius, outline=d.with_alpha(trim),
+                                               width=2)
         strip = d.over(strip, edge)
         # The middle cell must repeat seamlessly: take it from one column of the strip.
         middle = strip.crop((cw * 3 // 2, 0, cw * 3 // 2 + 1, h)).resize((cw, h))

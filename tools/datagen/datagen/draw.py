@@ -231,8 +231,10 @@ class Canvas:
         self.draw.pieslice(self.p(*box), start, end, fill=fill)
 
     def text(self, xy, s, face, px, fill, anchor="mm", stroke=0, stroke_fill=None):
-        self.draw.text((xy[0] * self.f, xy[1] * self.f), s, font=font(face, int(px * self.f)),
-                       fill=fill, anchor=anchor, stroke_width=int(stroke * self.f),
+        at, f = (xy[0] * self.f, xy[1] * self.f), font(face, int(px * self.f))
+        box = self.draw.textbbox(at, s, font=f, anchor=anchor, stroke_width=int(stroke * self.f))
+        require_inside(s, box, self.img.size)
+        self.draw.text(at, s, font=f, fill=fill, anchor=anchor, stroke_width=int(stroke * self.f),
                        stroke_fill=stroke_fill)
 
     def paste(self, rgba, xy):
@@ -325,20 +327,47 @@ def text_image(text, face, px, fill, stroke=0, stroke_fill=None, shadow_px=0, pa
     return img
 
 
+class TextCutError(ValueError):
+    """A text of a picture would not be shown whole."""
+
+
+def require_inside(text, box, size):
+    l, t, r, b = box
+    if l < 0 or t < 0 or r > size[0] or b > size[1]:
+        raise TextCutError("%r (%d, %d, %d, %d) does not fit a %d x %d picture"
+                           % (text, l, t, r, b, size[0], size[1]))
+
+
+MIN_TEXT_PX = 7
+
+
 def fit_text_px(text, face, max_w, max_h, px):
-    """The largest pixel size not above px at which the text fits the box."""
-    while px > 6:
+    """The largest pixel size not above px at which the text fits the box;
+    TextCutError when even the smallest legible size does not."""
+    while px >= MIN_TEXT_PX:
         l, t, r, b = font(face, px).getbbox(text)
         if r - l <= max_w and b - t <= max_h:
             return px
         px -= 1
-    return px
+    raise TextCutError("%r does not fit %d x %d" % (text, max_w, max_h))
 
 
 def centred(base, top, cx=None, cy=None):
     cx = base.width / 2 if cx is None else cx
     cy = base.height / 2 if cy is None else cy
     return over(base, top, (round(cx - top.width / 2), round(cy - top.height / 2)))
+
+
+def centred_text(base, text, top, cx=None, cy=None):
+    """centred() for a picture of a text: TextCutError when its ink would fall
+    outside the base."""
+    cx = base.width / 2 if cx is None else cx
+    cy = base.height / 2 if cy is None else cy
+    x, y = round(cx - top.width / 2), round(cy - top.height / 2)
+    ink = top.getchannel("A").point(lambda v: 255 if v >= 64 else 0).getbbox()
+    if ink:
+        require_inside(text, (x + ink[0], y + ink[1], x + ink[2], y + ink[3]), base.size)
+    return over(base, top, (x, y))
 
 
 def bleed(rgba, radius=3):
