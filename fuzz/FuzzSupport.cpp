@@ -15,9 +15,14 @@ struct sScratch
 {
     sScratch()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zarun-fuzz-XXXXXX").string();
+        // In memory where the system offers it: the harnesses write a file or more for every input.
+        std::error_code error;
+        const std::filesystem::path parent =
+            std::filesystem::is_directory("/dev/shm", error) ? std::filesystem::path("/dev/shm")
+                                                             : std::filesystem::temp_directory_path();
+        std::string pattern = (parent / "zarun-fuzz-XXXXXX").string();
         path = mkdtemp(pattern.data()) ? std::filesystem::path(pattern)
-                                       : std::filesystem::temp_directory_path() / "zarun-fuzz";
+                                       : parent / "zarun-fuzz";
         std::filesystem::create_directories(path);
     }
     ~sScratch()

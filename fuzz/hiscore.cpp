@@ -8,6 +8,7 @@
 #include "kvhiscore/KvHiscores.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace
 {
@@ -38,8 +39,8 @@ void ReadTables(TKvHiscores& hiscores)
     hiscores.GetRememberedUserInfo(account, sizeof account, password, sizeof password);
 }
 
-// Modes and players as the files written by the library name them.
-void LoadAndLog(std::uint32_t seed)
+// Modes and players as the files written by the library name them; each logged score saves the file.
+void LoadAndLog(const std::vector<int>& scores)
 {
     TKvHiscores hiscores(Fuzz::kHiscoreGame, Fuzz::kHiscoreKey, "1.0");
     for (const char* mode : {"m", "Normal", ""}) {
@@ -50,7 +51,7 @@ void LoadAndLog(std::uint32_t seed)
         }
     }
     hiscores.SetProperty(TKvHiscores::PROPERTY_GAME_MODE, "m");
-    for (const int score : {static_cast<int>(seed), 2147483647, -2147483647 - 1, 0, 100}) {
+    for (const int score : scores) {
         hiscores.LogScore(score, "data");
         ReadTables(hiscores);
     }
@@ -69,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < size; ++i)
         seed = seed * 31 + data[i];
     Fuzz::WriteScratchFile(LocalFile().string(), data, size);
-    LoadAndLog(seed);
+    LoadAndLog({});  // a file that is not the library's own almost never passes its check
 
     const std::vector<unsigned char> file =
         EncipherHiscoreFile(Fuzz::HiscoreCipher(), Fuzz::AsText(data, size).c_str());
     Fuzz::WriteScratchFile(LocalFile().string(), file.data(), file.size());
-    LoadAndLog(seed);
+    LoadAndLog({static_cast<int>(seed), 2147483647, -2147483647 - 1});
     return 0;
 }
