@@ -3,8 +3,9 @@
 #   fuzz/run.sh [-t seconds] [-j parallel] [harness ...]
 # Every harness by default, 300 seconds each, at most 4 at once. Each run starts from the seed corpus in
 # fuzz/corpus/<harness> and its reproducers, grows a working corpus in build/fuzz/corpus/<harness>, and
-# writes what it finds (crash-*, leak-*, timeout-*, oom-*) into build/fuzz/findings/<harness>/. The tree
-# is left as it is. Exits non-zero when any harness found something.
+# writes what it finds (crash-*, leak-*, timeout-*, oom-*) into build/fuzz/findings/<harness>/, beside
+# inputs that were merely slow (slow-unit-*, counted apart). The tree is left as it is. Exits non-zero when
+# any harness found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -52,7 +53,10 @@ fuzz_one() {
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$build/findings/$name.log" 2>&1 || true
   local runs
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/findings/$name.log" | grep -o '[0-9]*$' || echo "?")
-  echo "$name: ${runs:-?} executions, $(find "$findings" -type f | wc -l) findings"
+  local found slow
+  found=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  slow=$(find "$findings" -type f -name 'slow-unit-*' | wc -l)
+  echo "$name: ${runs:-?} executions, $slow slow inputs, $found findings"
 }
 export -f fuzz_one
 export build seconds
