@@ -2,10 +2,10 @@
 # Fuzzes the harnesses with clang's libFuzzer.
 #   fuzz/run.sh [-t seconds] [-j parallel] [harness ...]
 # Every harness by default, 300 seconds each, at most 4 at once. Each run starts from the seed corpus in
-# fuzz/corpus/<harness> and its reproducers, grows a working corpus in build/fuzz/corpus/<harness>, and
-# writes what it finds (crash-*, leak-*, timeout-*, oom-*) into build/fuzz/findings/<harness>/, beside
-# inputs that were merely slow (slow-unit-*, counted apart). The tree is left as it is. Exits non-zero when
-# any harness found something.
+# fuzz/corpus/<harness> and its reproducers, with the dictionary fuzz/<harness>.dict where there is one;
+# it grows a working corpus in build/fuzz/corpus/<harness> and writes what it finds (crash-*, leak-*,
+# timeout-*, oom-*) into build/fuzz/findings/<harness>/, beside inputs that were merely slow (slow-unit-*,
+# counted apart). The tree is left as it is. Exits non-zero when any harness found something.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,7 +49,9 @@ fuzz_one() {
   mkdir -p "$corpus" "$findings"
   local seeds=(fuzz/corpus/"$name")
   [ -d "fuzz/repro/$name" ] && seeds+=(fuzz/repro/"$name")
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -max_len=8192 \
+  local dictionary=()
+  [ -f "fuzz/$name.dict" ] && dictionary=(-dict="fuzz/$name.dict")
+  "$build/fuzz/fuzz_$name" "${dictionary[@]}" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=3072 -max_len=8192 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$build/findings/$name.log" 2>&1 || true
   local runs
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$build/findings/$name.log" | grep -o '[0-9]*$' || echo "?")
