@@ -10,6 +10,7 @@
 
 #include "DataSetFixture.h"
 #include "Game/Rules/GameProgress.h"
+#include "PinnedScriptLevel.h"
 #include "PlayableLevel.h"
 #include "VariantFixture.h"
 
@@ -18,45 +19,6 @@ namespace
 constexpr int kLateLevel = 11;
 constexpr int kGlyphsWon = 3;
 constexpr int kLastMapLesson = 11;
-
-// Starts every level with one script level, as the script's own choice would when it picks that level.
-class cPinnedScriptLevel final : public Variant::cBaseGameVariant
-{
-public:
-    const char* GetName() override { return InternName("PinnedScriptLevel"); }
-    int OnNewGame(IMutableZarunGame*, sGameSettings* settings) override
-    {
-        if (m_overrides)
-            settings->ApplyOverrides(*m_overrides);
-        return 0;
-    }
-    IZarunGameVariant* ChooseLevelVariant(IMutableZarunGame*, IZarunGameVariant* current,
-                                          sScriptLevel** scriptLevel) override
-    {
-        if (current)
-            return current;
-        *scriptLevel = m_level;
-        return m_level->variant ? FindGameVariant(m_level->variant) : nullptr;
-    }
-    Variant::GameEventMap& GetEventMap() override
-    {
-        static Variant::GameEventMap map;
-        return map;
-    }
-
-    // The level and the script's game parameters; both must outlive the games started with them.
-    void Pin(sScriptLevel* level, const sGameSettings* overrides)
-    {
-        m_level = level;
-        m_overrides = overrides;
-    }
-
-private:
-    sScriptLevel* m_level = nullptr;
-    const sGameSettings* m_overrides = nullptr;
-};
-cPinnedScriptLevel g_pinned;
-[[maybe_unused]] const bool g_pinnedRegistered = RegisterGameVariant(&g_pinned) == 0;
 
 bool AsksForCities(const sScriptLevel& level)
 {
@@ -74,7 +36,7 @@ std::string SweepLevelStarts(cZarunGame& game, int gameType, bool citiesAsked, u
 {
     sGameGlobals& globals = GetGameGlobals();
     IRandomNumberStream* const previous = globals.randomStreams[0];
-    game.NewGame(gameType, g_pinned.GetName());
+    game.NewGame(gameType, PinnedScriptLevel().GetName());
     std::ostringstream failures;
     int failed = 0;
     for (unsigned seed = 1; seed <= seeds; ++seed) {
@@ -109,7 +71,7 @@ TEST_F(DataSetLevelsTest, EveryLevelOfEveryScriptStartsPlayableInEveryGameType)
             // A scenario level that names a set plays that set's levels, which are swept with the set.
             if (level->variant != nullptr && variantSets.count(level->variant) != 0)
                 continue;
-            g_pinned.Pin(level, &script->overrides);
+            PinnedScriptLevel().Pin(level, &script->overrides);
             for (int type = GAME_TYPE_EASY; type <= GAME_TYPE_INSANE; ++type) {
                 SCOPED_TRACE(testing::Message() << name << " level " << index << " \"" << level->title
                                                 << "\", game type " << type);
@@ -184,7 +146,7 @@ protected:
             level.mapOverrides.citiesRange = 0;
         }
         level.attributes.Set(InternName("mountain_cities"), c.mountainCities);
-        g_pinned.Pin(&level, nullptr);
+        PinnedScriptLevel().Pin(&level, nullptr);
     }
 
     // Where a city fits: the bonus level always asks for one, the others as the case says.
