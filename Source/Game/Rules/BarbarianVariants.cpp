@@ -55,6 +55,39 @@ constexpr int kFortReinforcementsBase = 10;
 constexpr int kFortReinforcementsRange = 16;
 constexpr int kFortOverlayLayer = 4;
 
+const cBarbarianFortEntranceFilter& FortFilter()
+{
+    static const cBarbarianFortEntranceFilter filter;
+    return filter;
+}
+
+// The barbarians' cairn stands where a fort fits, the player's entrance where any entrance may.
+bool FortMapAttempt(cMapGenerator& generator)
+{
+    cTileMap& map = *generator.GetMap();
+    map.Reset();
+    generator.PlaceZarunBand();
+    generator.PlaceObelisk();
+    if (!generator.PlaceMountainPasses())
+        return false;
+    generator.PlaceCities();
+    generator.PlaceTreasures();
+    generator.AssignTileValues();
+    map.UpdateNeighbourInfo();
+    generator.SetEntranceFilter(&FortFilter());
+    if (!generator.PlaceEntranceLandmark(LANDMARK_CAIRN))
+        return false;
+    generator.SetEntranceFilter(nullptr);
+    const bool entrance = generator.PlaceEntranceLandmark(LANDMARK_ENTRANCE);
+    generator.SetEntranceFilter(&FortFilter());
+    if (!entrance)
+        return false;
+    map.UpdateNeighbourInfo();
+    generator.PlaceHints();
+    generator.PlaceForests();
+    return generator.ValidateMap();
+}
+
 // --- the capital ---
 
 constexpr float kCapitalPopulationLimit = 200.0f;
@@ -258,35 +291,9 @@ Variant::GameEventMap& BarbarianFortVariant::EventMap()
 
 int BarbarianFortVariant::GenerateMap(IMutableZarunGame*, cMapGenerator* generator)
 {
-    static const cBarbarianFortEntranceFilter fortFilter;
-    cTileMap* map = generator->GetMap();
-    for (int attempt = 0; attempt < kMaxMapAttempts; ++attempt) {
-        map->Reset();
-        generator->PlaceZarunBand();
-        generator->PlaceObelisk();
-        if (!generator->PlaceMountainPasses())
-            continue;
-        generator->PlaceCities();
-        generator->PlaceTreasures();
-        generator->AssignTileValues();
-        map->UpdateNeighbourInfo();
-        generator->SetEntranceFilter(&fortFilter);
-        if (!generator->PlaceEntranceLandmark(LANDMARK_CAIRN))
-            continue;
-        // The player's entrance stands where any entrance may.
-        generator->SetEntranceFilter(nullptr);
-        const bool entrance = generator->PlaceEntranceLandmark(LANDMARK_ENTRANCE);
-        generator->SetEntranceFilter(&fortFilter);
-        if (!entrance)
-            continue;
-        map->UpdateNeighbourInfo();
-        generator->PlaceHints();
-        generator->PlaceForests();
-        if (generator->ValidateMap())
-            break;
-    }
+    generator->RunAttempts([generator] { return FortMapAttempt(*generator); });
     // Cairns the level adds later are forts too.
-    generator->SetEntranceFilter(&fortFilter);
+    generator->SetEntranceFilter(&FortFilter());
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "Game/Rules/MapGenerator.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "Game/Rules/RulesServices.h"
 #include "Game/Rules/TileFilters.h"
@@ -120,7 +121,10 @@ sPoint cMapGenerator::PickRandomTile(const ITileFilter& filter)
 bool cMapGenerator::PlaceEntranceLandmark(int kind)
 {
     const sPoint p = PickRandomTile(EntranceFilter());
-    return m_map->Contains(p.x, p.y) && m_map->PlaceLandmark(p.x, p.y, kind);
+    if (m_map->Contains(p.x, p.y) && m_map->PlaceLandmark(p.x, p.y, kind))
+        return true;
+    ++m_wayInFailures;
+    return false;
 }
 
 bool cMapGenerator::PlaceCairnAndEntrance()
@@ -159,14 +163,60 @@ bool cMapGenerator::ValidateMap() const
     return desertSet >= 0;
 }
 
-template <class Attempt> bool cMapGenerator::RunAttempts(Attempt attempt)
+bool cMapGenerator::RunAttempts(const std::function<bool()>& attempt)
 {
-    for (m_attempts = 1; m_attempts <= kMaxMapAttempts; ++m_attempts)
+    m_attempts = 0;
+    m_mostRanges = 0;
+    const bool own = TryAttempts(attempt, kMaxMapAttempts);
+    bool made = own;
+    while (!made && LowerCounts())
+        made = TryAttempts(attempt, kLoweredCountAttempts);
+    if (!made)
+        EnsureCairnAndEntrance();
+    m_rangeLimit = INT_MAX;
+    m_cityLimit = INT_MAX;
+    return own;
+}
+
+bool cMapGenerator::TryAttempts(const std::function<bool()>& attempt, int count)
+{
+    m_wayInFailures = 0;
+    for (int i = 0; i < count; ++i) {
+        ++m_attempts;
         if (attempt())
             return true;
-    m_attempts = kMaxMapAttempts;
-    EnsureCairnAndEntrance();
+    }
+    m_wayInWasMostlyMissing = 2 * m_wayInFailures > count;
     return false;
+}
+
+// One step towards a map the attempts can make, keeping as much of the level as may be. When most
+// attempts found no place for the cairn or the entrance, the cities crowd the map's edge first: one city
+// fewer than the last attempt placed, down to one. Otherwise the ranges did not fit or split the desert:
+// one range fewer, at once no more than one attempt ever placed. False when nothing is left to lower.
+bool cMapGenerator::LowerCounts()
+{
+    if (m_wayInWasMostlyMissing)
+        return LowerCities() || LowerRanges();
+    return LowerRanges() || LowerCities();
+}
+
+bool cMapGenerator::LowerRanges()
+{
+    const int ranges = std::min(m_params.mountains, m_rangeLimit);
+    if (ranges <= 0)
+        return false;
+    m_rangeLimit = std::min(ranges - 1, m_mostRanges);
+    return true;
+}
+
+bool cMapGenerator::LowerCities()
+{
+    const int cities = static_cast<int>(m_map->GetLandmarks(LANDMARK_CITY).size());
+    if (cities <= 1)
+        return false;
+    m_cityLimit = cities - 1;
+    return true;
 }
 
 // The level that follows relies on a first cairn and a first entrance; a kept map that lost them on the

@@ -1,7 +1,9 @@
 #pragma once
 // The map parameters of a level and the generator context that the game and the variants build maps with.
 
+#include <climits>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "Util/Geometry.h"
@@ -47,6 +49,8 @@ public:
 void ChangeTileType(sTile* tile, int type);
 
 inline constexpr int kMaxMapAttempts = 1000;
+// Attempts at each step of lowered counts once the level's own counts failed kMaxMapAttempts times.
+inline constexpr int kLoweredCountAttempts = 100;
 
 class cMapGenerator
 {
@@ -65,8 +69,14 @@ public:
     void SetEntranceFilter(const ITileFilter* filter) { m_entranceFilter = filter; }
     const ITileFilter* GetEntranceFilter() const { return m_entranceFilter; }
 
-    // The whole-map generators, each up to kMaxMapAttempts attempts. True when an attempt succeeded;
-    // otherwise the last attempt's map is kept, given a cairn and an entrance wherever they still fit.
+    // Runs a whole-map attempt (true when it made a map) up to kMaxMapAttempts times; true when one
+    // succeeded. When none did, a level would start on a map that lacks what the attempt failed to place,
+    // so the attempts go on with the mountain ranges or the cities that crowd the map lowered step by step
+    // (LowerCounts), each step up to kLoweredCountAttempts times, until one succeeds; false then. When even
+    // the lowest counts fail, the last attempt's map is kept, given a cairn and an entrance wherever they
+    // still fit. The draws of a successful first run are those of the attempts alone.
+    bool RunAttempts(const std::function<bool()>& attempt);
+    // The whole-map generators, by RunAttempts.
     bool GenerateRandomMap();
     bool GenerateBonusLevelMap();
     // Step: the tutorial's lesson, 0 to 11; later lessons build the last step's map.
@@ -101,7 +111,10 @@ private:
     float Random();
     int RandomInt(int count);
     const ITileFilter& EntranceFilter() const;
-    template <class Attempt> bool RunAttempts(Attempt attempt);
+    bool TryAttempts(const std::function<bool()>& attempt, int count);
+    bool LowerCounts();
+    bool LowerRanges();
+    bool LowerCities();
     bool RandomMapAttempt();
     bool BonusLevelMapAttempt();
     bool TutorialMapAttempt(int step);
@@ -117,4 +130,13 @@ private:
     IRandomNumberStream* m_random;
     const ITileFilter* m_entranceFilter = nullptr;
     int m_attempts = 0;
+    // The counts of lowered attempts: no more mountain ranges, no more cities on the map.
+    int m_rangeLimit = INT_MAX;
+    int m_cityLimit = INT_MAX;
+    // The most ranges one attempt placed.
+    int m_mostRanges = 0;
+    // The cairns and entrances that found no tile in the current run of attempts, and whether most
+    // attempts of the last failed run ended so.
+    int m_wayInFailures = 0;
+    bool m_wayInWasMostlyMissing = false;
 };

@@ -32,10 +32,12 @@ void SetProperties(sTile* tile, std::int32_t properties)
 
 bool cMapGenerator::PlaceMountainPasses()
 {
-    for (int i = 0; i < m_params.mountains; ++i) {
+    const int ranges = std::min(m_params.mountains, m_rangeLimit);
+    for (int i = 0; i < ranges; ++i) {
         m_map->UpdateNeighbourInfo();
         if (!PlaceMountainRange())
             return false;
+        m_mostRanges = std::max(m_mostRanges, i + 1);
     }
     return true;
 }

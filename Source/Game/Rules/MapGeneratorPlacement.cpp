@@ -91,6 +91,8 @@ bool cMapGenerator::PlaceObelisk()
 
 bool cMapGenerator::PlaceCity(int x, int y)
 {
+    if (static_cast<int>(m_map->GetLandmarks(LANDMARK_CITY).size()) >= m_cityLimit)
+        return false;
     if (x == -1 && y == -1) {
         const sPoint p = PickRandomTile(cValidCityFilter());
         x = p.x;

@@ -22,15 +22,6 @@ float NextFloat(IRandomNumberStream* random)
     return random ? random->NextFloat() : NextRulesRandom();
 }
 
-// Up to kMaxMapAttempts attempts; the first that reaches its end condition ends the search, else the
-// last attempt's map stands.
-template <class Attempt> void RunMapAttempts(Attempt attempt)
-{
-    for (int i = 0; i < kMaxMapAttempts; ++i)
-        if (attempt())
-            return;
-}
-
 void MakeZarunLand(cTileMap& map, int x, int y)
 {
     if (map.Contains(x, y))
@@ -251,7 +242,7 @@ bool cIslandEntranceFilter::Accept(const cTileMap& map, int x, int y) const
 int IslandVariant::GenerateMap(IMutableZarunGame*, cMapGenerator* generator)
 {
     // The entrance filter stays for the cairns the level adds later.
-    RunMapAttempts([generator] { return IslandAttempt(*generator); });
+    generator->RunAttempts([generator] { return IslandAttempt(*generator); });
     return 0;
 }
 
@@ -309,7 +300,7 @@ void CarveNile(cTileMap& map, sPoint centre, int directions)
 int NileVariant::GenerateMap(IMutableZarunGame* game, cMapGenerator* generator)
 {
     const int directions = GetNileDirections(game);
-    RunMapAttempts([generator, directions] { return NileAttempt(*generator, directions); });
+    generator->RunAttempts([generator, directions] { return NileAttempt(*generator, directions); });
     SetNileTileImages(*generator->GetMap());
     return 0;
 }
@@ -333,7 +324,7 @@ cGameEventHandler_EnforceMapInvariants g_enforceMapInvariants;
 
 int CentralZarunVariant::GenerateMap(IMutableZarunGame*, cMapGenerator* generator)
 {
-    RunMapAttempts([generator] { return CentralZarunAttempt(*generator); });
+    generator->RunAttempts([generator] { return CentralZarunAttempt(*generator); });
     return 0;
 }
 
@@ -355,14 +346,15 @@ void PlaceMountainCities(cMapGenerator& generator, int count)
     map.UpdateNeighbourInfo();
     for (int i = 0; i < count; ++i) {
         const sPoint ridge = generator.PickRandomTile(ridgeFilter);
+        // With no city tile left either, or no more cities allowed, the remaining cities of a large
+        // scripted count would find none and draw nothing.
         if (!map.Contains(ridge.x, ridge.y)) {
-            // With no city tile left either, the remaining cities of a large scripted count would find
-            // none and draw nothing.
             if (!generator.PlaceCity())
                 return;
             continue;
         }
-        generator.PlaceCity(ridge.x, ridge.y);
+        if (!generator.PlaceCity(ridge.x, ridge.y))
+            return;
         map.GetTile(ridge.x, ridge.y)->value = kMountainCityPopulation;
     }
 }
@@ -370,7 +362,7 @@ void PlaceMountainCities(cMapGenerator& generator, int count)
 int MountainCityVariant::GenerateMap(IMutableZarunGame* game, cMapGenerator* generator)
 {
     const int mountainCities = GetLevelAttributeOr(game, "mountain_cities", 1);
-    RunMapAttempts([generator, mountainCities] { return MountainCityAttempt(*generator, mountainCities); });
+    generator->RunAttempts([generator, mountainCities] { return MountainCityAttempt(*generator, mountainCities); });
     return 0;
 }
 

@@ -469,8 +469,7 @@ TEST_F(MapGeneratorTest, KeptMapOfFailedAttemptsStillHasACairnAndAnEntrance)
         int mountains;
         bool (cMapGenerator::*generate)();
     } cases[] = {
-        {4, 4, 1, &cMapGenerator::GenerateRandomMap},      // no range fits
-        {10, 10, 30, &cMapGenerator::GenerateRandomMap},   // never room for thirty ranges
+        {4, 4, 1, &cMapGenerator::GenerateRandomMap},      // no range fits, and with none
         {4, 4, 1, &cMapGenerator::GenerateBonusLevelMap},  // the entrance never far enough from the cairn
     };
     for (const auto& c : cases) {
@@ -478,7 +477,10 @@ TEST_F(MapGeneratorTest, KeptMapOfFailedAttemptsStillHasACairnAndAnEntrance)
         params.mountains = c.mountains;
         cMapGenerator generator(&small, params, &random);
         EXPECT_FALSE((generator.*c.generate)());
-        EXPECT_EQ(generator.GetAttemptCount(), kMaxMapAttempts);
+        // The level's own counts, then every lowered step: no range, then one city fewer down to one.
+        EXPECT_GT(generator.GetAttemptCount(), kMaxMapAttempts);
+        EXPECT_EQ((generator.GetAttemptCount() - kMaxMapAttempts) % kLoweredCountAttempts, 0);
+        EXPECT_LE(small.GetLandmarks(LANDMARK_CITY).size(), 1u);
         ASSERT_EQ(small.GetLandmarks(LANDMARK_CAIRN).size(), 1u);
         ASSERT_EQ(small.GetLandmarks(LANDMARK_ENTRANCE).size(), 1u);
         const sPoint cairn = small.GetLandmarks(LANDMARK_CAIRN)[0];
@@ -490,6 +492,42 @@ TEST_F(MapGeneratorTest, KeptMapOfFailedAttemptsStillHasACairnAndAnEntrance)
     cMapGenerator generator(&empty, params, &random);
     EXPECT_FALSE(generator.GenerateRandomMap());
     EXPECT_TRUE(empty.GetLandmarks(LANDMARK_ENTRANCE).empty());
+}
+
+// Counts no attempt can meet are lowered step by step, and the map that comes of it passes every rule.
+TEST_F(MapGeneratorTest, FailedAttemptsGoOnWithFewerRangesThenFewerCities)
+{
+    const struct
+    {
+        const char* what;
+        int mountains;
+        int cities;
+        int leastRanges, mostRanges;
+        int leastCities, mostCities;
+    } cases[] = {
+        {"never room for thirty ranges", 30, 4, 1, 3, 4, 4},
+        {"cities everywhere, so no way in", 1, 40, 1, 1, 1, 39},
+        {"both", 2000000000, 2000000000, 0, 4, 1, 39},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        map.Reset();
+        params.mountains = c.mountains;
+        params.citiesMin = c.cities;
+        params.citiesRange = 0;
+        cMapGenerator generator(&map, params, &random);
+        EXPECT_FALSE(generator.GenerateRandomMap());
+        EXPECT_GT(generator.GetAttemptCount(), kMaxMapAttempts);
+        EXPECT_TRUE(generator.ValidateMap());
+        EXPECT_EQ(map.GetLandmarks(LANDMARK_ENTRANCE).size(), 1u);
+        EXPECT_EQ(map.GetLandmarks(LANDMARK_CAIRN).size(), 1u);
+        const int mountains = CountTiles([](const sTile& t) { return t.type == TILE_MOUNTAIN; });
+        EXPECT_GE(mountains, c.leastRanges * kMountainPathLength);
+        EXPECT_LE(mountains, c.mostRanges * kMountainPathLength);
+        const int cities = static_cast<int>(map.GetLandmarks(LANDMARK_CITY).size());
+        EXPECT_GE(cities, c.leastCities);
+        EXPECT_LE(cities, c.mostCities);
+    }
 }
 
 TEST_F(MapGeneratorTest, BonusLevelLeavesOneColumnAndOneRowOfDesert)

@@ -3,6 +3,11 @@ levels name.  Each scenario first teaches its rule variants one at a time and
 then tests them together; its last level repeats until the game is won.
 
 Texts are ASCII; a line break in a message is written as a backslash and n.
+
+On the 10 x 10 map a level asks for at most two mountain ranges: a third fits
+in about one attempt of four, a fourth almost never, and a level whose map
+cannot be made starts on a map with fewer ranges than it asked for.  The
+mountain levels differ in their mines and their mountain cities instead.
 """
 
 from xml.sax.saxutils import quoteattr
@@ -30,17 +35,17 @@ CONTENT = {
             level(title="The Foothills", map={"mountains": 2, "mines_max": 3},
                   message="The mountains rise ahead of us, Pharaoh.\\n\\nTheir mines hold the metal for "
                           "our weapons. Put followers to work in them early."),
-            level("MountainCity", "Cities on the Ridges", default_message=1, map={"mountains": 3},
+            level("MountainCity", "Cities on the Ridges", default_message=1, map={"mountains": 2},
                   message="Some of our people live high on the ridges.\\n\\nTheir cities are hard to reach, "
                           "but they are large and strong."),
-            level(title="The Deep Mines", need_glyph=1, map={"mountains": 4, "mines_max": 6, "hammers": 1},
+            level(title="The Deep Mines", need_glyph=1, map={"mountains": 2, "mines_max": 6, "hammers": 1},
                   message="The deepest mines lie in these mountains.\\n\\nWe must win the glyph of this "
                           "land before we go on.",
                   again="Try again, Pharaoh. The glyph of the deep mines is still not ours."),
-            level("MountainCity", "The Stone Cities", mountain_cities=2, map={"mountains": 3, "spears": 1},
+            level("MountainCity", "The Stone Cities", mountain_cities=2, map={"mountains": 2, "spears": 1},
                   message="Two mountain cities guard the passes here."),
             level("MountainCity", "The Roof of the World", mountain_cities=3,
-                  map={"mountains": 4, "swords": 1},
+                  map={"mountains": 2, "swords": 1},
                   message="This is the highest land of all. Win its glyphs and the mountains are yours.",
                   again="The roof of the world still waits for you."),
         ]),
