@@ -31,8 +31,10 @@ struct sBoundRow
 constexpr int kProgressRow = kGameSettingsWordCount;
 constexpr int kBoundedProgressWords = 12;
 constexpr sBoundRow kBounds[kGameSettingsWordCount + kBoundedProgressWords] = {
-    {"settings.mapWidth", {1, 64}},  // every game is 10 x 10; the bound keeps a huge map out
-    {"settings.mapHeight", {1, 64}},
+    // Every game is 10 x 10; the bounds keep a huge map out, and a map too small to hold an entrance, a
+    // cairn and a tile to explore, whose level could never end.
+    {"settings.mapWidth", {2, 64}},
+    {"settings.mapHeight", {2, 64}},
     {"settings.reserved2", kAnyInt},
     {"settings.glyphsNeeded", kCount},
     {"settings.obeliskPower", kCount},

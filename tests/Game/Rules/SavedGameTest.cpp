@@ -228,6 +228,7 @@ TEST_F(SavedGameTest, EveryDamagedFileIsRefusedAndChangesNothing)
         {"6 letters", [](auto& b) { PutU32(b, kProgress + 4 * 4, 6); }},
         {"negative letters", [](auto& b) { PutU32(b, kProgress + 4 * 4, 0xFFFFFFFF); }},
         {"map width 0", [](auto& b) { PutU32(b, kBody, 0); }},
+        {"map 1 x 1, too small for a level that can end", [](auto& b) { PutU32(b, kBody, 1); PutU32(b, kBody + 4, 1); }},
         {"map height 100000", [](auto& b) { PutU32(b, kBody + 4, 100000); }},
         {"unterminated name", [](auto& b) { std::fill(b.begin() + kName, b.end(), 'a'); }},
         {"path in the name", [](auto& b) { std::memcpy(&b[kName], "../x", 5); }},
