@@ -66,7 +66,8 @@ void UseSystemCursor(bool on);
 bool IsSystemCursorUsed();
 bool IsFullScreen();
 void ToggleFullScreen();
+// 3D as the options see it: the display runs 3D, or the run is held in 2D while the options keep 3D.
 bool IsHardware3D();
 // Sets the display up again in the current window mode, with 3D or without; a failed 3D set-up falls
-// back to 2D.
+// back to 2D for the rest of the run. The run's 2D (the -no3d switch, an earlier fallback) always holds.
 void SetHardware3D(bool on);

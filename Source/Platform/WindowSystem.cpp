@@ -5,6 +5,7 @@
 #include "Platform/DebugOutput.h"
 #include "Platform/EventSource.h"
 #include "Platform/InstanceLock.h"
+#include "Platform/TerminationSignals.h"
 #include "Platform/VirtualKeys.h"
 
 #include <algorithm>
@@ -613,7 +614,7 @@ bool PeekMessage(MSG* message, bool remove)
 void WaitMessage()
 {
     MSG message;
-    while (!PeekMessage(&message, false))
+    while (!PeekMessage(&message, false) && !IsTerminationRequested())
         GetEventSource().Wait(100);
 }
 

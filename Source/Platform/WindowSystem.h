@@ -75,7 +75,7 @@ void PostQuitMessage(int exitCode);
 // Takes in the event source's input first. With remove, the message leaves the queue; a mouse message taken
 // this way is preceded by WM_SETCURSOR sent to its window, as the cursor follows the pointer.
 bool PeekMessage(MSG* message, bool remove);
-// Returns when a message waits.
+// Returns when a message waits, or a termination request (TerminationSignals.h).
 void WaitMessage();
 LRESULT DispatchMessage(const MSG& message);
 // Mouse leave is reported once after this call, when the pointer leaves the window's client area.
