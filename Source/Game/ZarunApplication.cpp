@@ -33,6 +33,7 @@ constexpr std::uint16_t kCommandToggleFullScreen = 1002;
 
 const char* const kInitGroup = InternName("Init");
 const char* const kResourceList = ".\\Properties\\resources";
+const char* const kIconFile = ".\\Properties\\icon101.bmp";
 
 Application& App()
 {
@@ -279,6 +280,18 @@ void ZarunWindow::DrawScene()
 HACCEL ZarunWindow::LoadAccelerators()
 {
     return Platform::CreateAcceleratorTable(kAccelerators, static_cast<int>(std::size(kAccelerators)));
+}
+
+HICON ZarunWindow::LoadIcon()
+{
+    std::string path;
+    App().GetAppPath(path, kIconFile);
+    return Platform::LoadIconFile(path);
+}
+
+HICON ZarunWindow::LoadSmallIcon()
+{
+    return LoadIcon();
 }
 
 LRESULT ZarunWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -32,6 +32,9 @@ public:
     void Update(float dt) override;
     HRESULT Render() override;
     HACCEL LoadAccelerators() override;
+    // Both are the program's icon, resource 101 ("Properties\icon101.bmp" in the program's folder).
+    HICON LoadIcon() override;
+    HICON LoadSmallIcon() override;
     int GetWidth() override { return 800; }
     int GetHeight() override { return 600; }
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
