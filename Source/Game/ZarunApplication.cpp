@@ -284,9 +284,17 @@ HACCEL ZarunWindow::LoadAccelerators()
 
 HICON ZarunWindow::LoadIcon()
 {
-    std::string path;
-    App().GetAppPath(path, kIconFile);
-    return Platform::LoadIconFile(path);
+    if (!m_icon) {
+        std::string path;
+        App().GetAppPath(path, kIconFile);
+        m_icon = Platform::LoadIconFile(path);
+    }
+    return m_icon;
+}
+
+ZarunWindow::~ZarunWindow()
+{
+    Platform::DestroyIcon(m_icon);
 }
 
 HICON ZarunWindow::LoadSmallIcon()

@@ -32,9 +32,11 @@ public:
     void Update(float dt) override;
     HRESULT Render() override;
     HACCEL LoadAccelerators() override;
-    // Both are the program's icon, resource 101 ("Properties\icon101.bmp" in the program's folder).
+    // Both are the program's icon, resource 101 ("Properties\icon101.bmp" in the program's folder), read
+    // once and kept as long as the window.
     HICON LoadIcon() override;
     HICON LoadSmallIcon() override;
+    ~ZarunWindow() override;
     int GetWidth() override { return 800; }
     int GetHeight() override { return 600; }
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -48,6 +50,7 @@ private:
     void DrawScene();
 
     float m_tickAccumulator = 0.0f;  // seconds
+    HICON m_icon = nullptr;
     std::multimap<float, int> m_depthOrder;  // object ids by depth, rebuilt every update
 };
 
