@@ -216,6 +216,6 @@ def shows_main_menu(desktop, window):
     return all(sandy(desktop.game_pixel(shot, window, *p)) for p in MAIN_MENU_BUTTONS.values())
 
 
-def wait_for_main_menu(desktop, window, timeout=100):
+def wait_for_main_menu(desktop, window, timeout=150):
     wait_until("the main menu", lambda: shows_main_menu(desktop, window), timeout)
     time.sleep(1.0)  # the buttons finish sliding in

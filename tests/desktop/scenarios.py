@@ -60,83 +60,77 @@ def start_to_main_menu(d, *args):
     return game, window
 
 
-def leaves_the_main_menu(d, window):
-    return lambda: not desktop.shows_main_menu(d, window)
-
-
 # --- the scenarios ---------------------------------------------------------------------
-def first_start(d):
-    game = d.start_game()
-    window = d.game_window()
-    # The splash: the vendor's dark screen with its gold mark in the middle.
-    wait_until("the splash", lambda: sum(d.game_pixel(d.screenshot(), window, 20, 20)) < 60, 60)
-    desktop.wait_for_main_menu(d, window)
-    covers_window(d, window)
-    d.click(window, *desktop.MAIN_MENU_LABELS["Classic"])
-    wait_until("the difficulty choice after Classic", leaves_the_main_menu(d, window), 20)
-    d.terminate(game)
-    check(d.wait_exit(game) == 0, "the game did not end with 0")
-
-
-def full_screen(d):
-    game, window = start_to_main_menu(d)
+# Each start of the sanitized build costs half a minute, so a scenario walks through several checks in one run.
+def toggle_full_screen_both_ways(d, window):
     first = d.geometry(window)[2:]
     check(first == (desktop.SCREEN_WIDTH, desktop.SCREEN_HEIGHT), "a new player starts full screen, not %s" % (first,))
     for expected in ((800, 600), (desktop.SCREEN_WIDTH, desktop.SCREEN_HEIGHT), (800, 600)):
         d.key(window, "alt+Return")
-        wait_until("the window at %s" % (expected,), lambda: d.geometry(window)[2:] == expected, 20)
+        wait_until("the window at %s" % (expected,), lambda: d.geometry(window)[2:] == expected, 30)
         time.sleep(1.5)
         covers_window(d, window)
-    # A click lands on the element under the pointer.
+
+
+def first_start(d):
+    """Splash, main menu on screen, full screen off and on with the picture covering the window, a click that
+    lands; then SIGTERM ends the run like the quit's OK, and the second start finds the user."""
+    game = d.start_game()
+    window = d.game_window()
+    # The splash: the vendor's dark screen.
+    wait_until("the splash", lambda: sum(d.game_pixel(d.screenshot(), window, 20, 20)) < 60, 60)
+    desktop.wait_for_main_menu(d, window)
+    covers_window(d, window)
+    toggle_full_screen_both_ways(d, window)
     d.click(window, *desktop.MAIN_MENU_LABELS["Classic"])
-    wait_until("the difficulty choice after Classic", leaves_the_main_menu(d, window), 20)
+    wait_until("the difficulty choice after Classic", lambda: not desktop.shows_main_menu(d, window), 30)
     d.terminate(game)
-    check(d.wait_exit(game) == 0, "the game did not end with 0")
+    check(d.wait_exit(game) == 0, "the game did not end with 0 on SIGTERM")
+    user_files_written(d)
+    check("ProcessNextFrame: " in d.log(), "the profile report is missing from LOG.TXT")
 
 
-def no3d(d):
+def no3d_and_quit_by_closing(d):
+    """-no3d holds through the profile's full screen and a switch to a window; closing asks first."""
     game, window = start_to_main_menu(d, "-no3d")
     d.key(window, "alt+Return")
-    wait_until("a window", lambda: d.geometry(window)[2:] == (800, 600), 20)
-    d.terminate(game)
+    wait_until("a window", lambda: d.geometry(window)[2:] == (800, 600), 30)
+    d.key(window, "alt+F4")
+    wait_until("the quit confirmation", lambda: shows_quit_dialog(d, window), 30)
+    check(game.poll() is None, "the game ended before the confirmation")
+    d.click(window, *QUIT_OK)
     check(d.wait_exit(game) == 0, "the game did not end with 0")
+    user_files_written(d)
     modes = [line for line in d.log().splitlines() if " Mode: " in line]
     check(len(modes) >= 3, "the display modes were not logged: %s" % modes)
     check(all(line.startswith("2D ") for line in modes), "-no3d did not hold: %s" % modes)
 
 
-def quit_by_closing(d):
+def without_window_manager(d):
+    """Full screen both ways with nothing to ask for it; a second copy raises the first; SIGHUP ends the run."""
     game, window = start_to_main_menu(d)
-    d.key(window, "alt+F4")
-    wait_until("the quit confirmation", lambda: shows_quit_dialog(d, window), 20)
-    check(game.poll() is None, "the game ended before the confirmation")
-    d.click(window, *QUIT_OK)
-    check(d.wait_exit(game) == 0, "the game did not end with 0")
+    toggle_full_screen_both_ways(d, window)
+    second = d.start_game()
+    check(d.wait_exit(second, 90) == 0, "the second copy did not end with 0")
+    check(game.poll() is None, "the first copy ended")
+    d.terminate(game, signal.SIGHUP)
+    check(d.wait_exit(game) == 0, "the game did not end with 0 on SIGHUP")
     user_files_written(d)
 
 
-def quit_by_signal(d):
-    for sig in (signal.SIGTERM, signal.SIGHUP):
-        game, window = start_to_main_menu(d)
-        d.terminate(game, sig)
-        check(d.wait_exit(game) == 0, "the game did not end with 0 on %s" % sig.name)
-        user_files_written(d)
-        check("ProcessNextFrame: " in d.log(), "the profile report is missing from LOG.TXT")
-
-
 def second_copy(d):
+    """A second copy shows the minimised first one again and ends with 0."""
     game, window = start_to_main_menu(d)
     d.run(["xdotool", "windowminimize", "--sync", window])
     second = d.start_game()
-    check(d.wait_exit(second, 60) == 0, "the second copy did not end with 0")
+    check(d.wait_exit(second, 90) == 0, "the second copy did not end with 0")
     wait_until("the first copy's window raised", lambda: window.encode() in d.run(
-        ["xdotool", "search", "--onlyvisible", "--name", "^Zarun$"], check=False).split(), 20)
-    check(game.poll() is None, "the first copy ended")
-    d.terminate(game)
-    check(d.wait_exit(game) == 0, "the first copy did not end with 0")
+        ["xdotool", "search", "--onlyvisible", "--name", "^Zarun$"], check=False).split(), 30)
+    d.terminate(game, signal.SIGINT)
+    check(d.wait_exit(game) == 0, "the first copy did not end with 0 on SIGINT")
 
 
-SCENARIOS = {f.__name__: f for f in (first_start, full_screen, no3d, quit_by_closing, quit_by_signal, second_copy)}
+SCENARIOS = {f.__name__: f for f in (first_start, no3d_and_quit_by_closing, without_window_manager, second_copy)}
 
 
 def main():
