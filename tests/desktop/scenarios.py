@@ -21,6 +21,15 @@ def check(condition, message):
         raise DesktopError(message)
 
 
+LESSON_OK = (509, 341)  # the OK of the tutorial lesson's text
+GAME_SCREEN_SKY = (31, 312)  # the night sky of the game screen's left panel
+
+
+def shows_lesson(d, window):
+    shot = d.screenshot()
+    return bluish(d.game_pixel(shot, window, *LESSON_OK)) and bluish(d.game_pixel(shot, window, *GAME_SCREEN_SKY))
+
+
 def bluish(colour):
     r, g, b = colour
     return b >= r + 50
@@ -73,8 +82,9 @@ def toggle_full_screen_both_ways(d, window):
 
 
 def first_start(d):
-    """Splash, main menu on screen, full screen off and on with the picture covering the window, a click that
-    lands; then SIGTERM ends the run like the quit's OK, and the second start finds the user."""
+    """Splash, main menu on screen, full screen off and on with the picture covering the window, clicks that
+    land: Classic, the intro's story panels, the first tutorial lesson; then SIGTERM in the middle of the game
+    ends the run like the quit's OK, and a second start follows."""
     game = d.start_game()
     window = d.game_window()
     # The splash: the vendor's dark screen.
@@ -82,12 +92,23 @@ def first_start(d):
     desktop.wait_for_main_menu(d, window)
     covers_window(d, window)
     toggle_full_screen_both_ways(d, window)
+    # A new player's Classic game opens with the intro's story panels, each taken away by a click, and then
+    # the first tutorial lesson.
     d.click(window, *desktop.MAIN_MENU_LABELS["Classic"])
-    wait_until("the difficulty choice after Classic", lambda: not desktop.shows_main_menu(d, window), 30)
-    d.terminate(game)
+    wait_until("the intro after Classic", lambda: not desktop.shows_main_menu(d, window), 30)
+    wait_until("the first tutorial lesson", lambda: shows_lesson(d, window) or d.click(window, 400, 300), 90,
+               every=1.0)
+    before = d.screenshot().data
+    d.click(window, *LESSON_OK)  # the vizier goes on with the lesson
+    wait_until("the lesson going on after its OK", lambda: d.screenshot().data != before, 30)
+    d.terminate(game)  # in the middle of the game
     check(d.wait_exit(game) == 0, "the game did not end with 0 on SIGTERM")
     user_files_written(d)
     check("ProcessNextFrame: " in d.log(), "the profile report is missing from LOG.TXT")
+    # The second start finds what the first wrote.
+    game, window = start_to_main_menu(d)
+    d.terminate(game)
+    check(d.wait_exit(game) == 0, "the second start did not end with 0 on SIGTERM")
 
 
 def no3d_and_quit_by_closing(d):
