@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libexpat1-dev libjpeg62-turbo-dev libmpg123-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev fonts-dejavu-core
   python3 python3-pil libgif-dev libpng-dev
+  xvfb openbox xdotool x11-utils imagemagick
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "Platform/DisplayResultCodes.h"
 #include "Platform/MessageBox.h"
 #include "Platform/Paths.h"
+#include "Platform/TerminationSignals.h"
 #include "Platform/VersionResource.h"
 #include "Platform/WindowSystem.h"
 
@@ -173,7 +174,7 @@ void Application::SetUpDisplay(SetUp setUp, bool atStartUp)
             setUp();
             return;
         } catch (const com_error& error) {
-            if (m_no3d)
+            if (IsNo3D())
                 throw;
             LogUnhandled(error);
             if (error.result == DDERR_NOPALETTEATTACHED) {  // 256 colours or fewer
@@ -184,11 +185,11 @@ void Application::SetUpDisplay(SetUp setUp, bool atStartUp)
                 return;
             }
         } catch (const engine_error& error) {
-            if (m_no3d)
+            if (IsNo3D())
                 throw;
             LogUnhandled(error);
         } catch (const std::exception& error) {
-            if (m_no3d)
+            if (IsNo3D())
                 throw;
             LOG_ERROR_F("Unhandled Exception!\n");
             LOG_ERROR_F("\tMessage:\t%s\n", error.what());
@@ -229,6 +230,9 @@ void Application::Run()
         }
         if (m_quitting)
             return;
+        // Logout or shutdown: the program ends as the quit confirmation's OK ends it, without asking.
+        if (Platform::TakeTerminationRequest())
+            Platform::PostMessage(m_mainWindow->GetHandle(), WM_DESTROY, 0, 0);
         OnRunLoop();
         MSG message;
         if (Platform::PeekMessage(&message, true)) {
@@ -405,5 +409,6 @@ int ApplicationMain(int argc, char** argv)
         const bool quote = std::strpbrk(argv[i], " \t") != nullptr;
         commandLine += quote ? "\"" + std::string(argv[i]) + "\"" : std::string(argv[i]);
     }
+    Platform::InstallTerminationSignals();
     return WinMain(nullptr, nullptr, commandLine.data(), SW_SHOWDEFAULT);
 }

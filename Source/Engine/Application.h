@@ -44,8 +44,14 @@ public:
 
     void SetQuitRequested(bool quit) { m_quitRequested = quit; }
     bool IsQuitRequested() const { return m_quitRequested; }
-    bool IsNo3D() const { return m_no3d; }
+    // The display runs without the render device: for the whole run (the -no3d switch, or the fallback
+    // after a failed 3D set-up) or because the options chose 2D.
+    bool IsNo3D() const { return m_no3d || m_2dChosen; }
+    bool Is2DForTheRun() const { return m_no3d; }
     void SetNo3D(bool no3d) { m_no3d = no3d; }
+    // The options' choice; it never lifts the run's 2D.
+    bool Is2DChosen() const { return m_2dChosen; }
+    void Set2DChosen(bool chosen) { m_2dChosen = chosen; }
     bool IsWindowed() const { return m_windowed; }
     // Switches between a window and full screen, falling back to 2D when the 3D set-up fails.
     void SetWindowed(bool windowed, bool notify);
@@ -73,6 +79,7 @@ protected:
     bool m_quitRequested = false;
     bool m_repaintRequested = false;
     bool m_no3d = false;
+    bool m_2dChosen = false;
     HINSTANCE m_instance = nullptr;
     Platform::cInstanceLock m_instanceMutex;
     Window* m_mainWindow = nullptr;
@@ -111,4 +118,5 @@ LRESULT MainWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // 0 after a normal end; 1 after an error box.
 int WinMain(HINSTANCE instance, HINSTANCE previousInstance, char* commandLine, int showCommand);
 // The entry point from main's arguments: the command line is the arguments after the program's name.
+// SIGTERM, SIGINT and SIGHUP end the run as the quit confirmation does, without asking.
 int ApplicationMain(int argc, char** argv);

@@ -10,8 +10,9 @@ const char* FormatAssertText(char* buffer, int size, const char* file, int line,
 
 #define ENGINE_ASSERT(condition)                                       \
     do {                                                               \
-        if (!(condition) && AssertFailed(__FILE__, __LINE__, #condition)) \
+        if (!(condition) && AssertFailed(SourceUnitName(__FILE__).c_str(), __LINE__, #condition)) \
             ::Platform::DebugBreak();                                  \
     } while (0)
 
+#include "Engine/EngineError.h"
 #include "Platform/DebugOutput.h"

@@ -1,7 +1,19 @@
 #include "Engine/EngineError.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+
+std::string SourceUnitName(const char* sourcePath)
+{
+    std::string path = sourcePath ? sourcePath : "";
+    std::replace(path.begin(), path.end(), '/', '\\');
+    const std::size_t source = ("\\" + path).rfind("\\Source\\");
+    const std::size_t nameStart = path.find_last_of('\\') + 1;  // 0 without a folder
+    const std::size_t start = source == std::string::npos ? nameStart : source;
+    const std::size_t dot = path.find('.', nameStart);
+    return ".\\" + path.substr(start, (dot == std::string::npos ? path.size() : dot) - start);
+}
 
 engine_error::engine_error(const char* sourceFile, int sourceLine, const std::string& message)
     : std::runtime_error(message), file(sourceFile ? sourceFile : ""), line(sourceLine)

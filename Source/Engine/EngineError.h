@@ -38,4 +38,9 @@ public:
     xml_error(const char* file, int line, const std::string& xmlFile, int xmlLine, const std::string& parserText);
 };
 
-#define THROW_ENGINE_ERROR(message) throw engine_error(__FILE__, __LINE__, (message))
+// The unit of a source file as the system names it in its error texts: ".\Source\Infrastructure\XMLParser"
+// for ".../Source/Infrastructure/XMLParser.cpp", never the build machine's folders. A path without a
+// "Source" folder gives its file name without the extension.
+std::string SourceUnitName(const char* sourcePath);
+
+#define THROW_ENGINE_ERROR(message) throw engine_error(SourceUnitName(__FILE__).c_str(), __LINE__, (message))

@@ -6,7 +6,8 @@
 #include <mutex>
 
 // One stream for the whole run. Writes from the main and the loading thread are serialised so that
-// messages never interleave.
+// messages never interleave; each message reaches the file before the call returns, so that a crash or a
+// kill loses nothing already logged.
 class cLogStream
 {
 public:
@@ -32,8 +33,10 @@ public:
     void Write(const char* text, std::size_t length)
     {
         std::lock_guard lock(m_mutex);
-        if (m_file)
+        if (m_file) {
             std::fwrite(text, 1, length, m_file);
+            std::fflush(m_file);
+        }
         Platform::DebugOutput(text);
     }
 

@@ -13,7 +13,7 @@
 namespace
 {
 std::mutex g_countersMutex;
-// Never destroyed: function-local static counters unregister themselves during exit.
+// Never destroyed: the report at exit runs after the static objects made before it are gone.
 std::vector<const cProfileCounter*>& Counters()
 {
     static auto* counters = new std::vector<const cProfileCounter*>;
@@ -31,9 +31,15 @@ void ReportAll()
 cProfileCounter::cProfileCounter(const char* label) : name(label)
 {
     std::lock_guard lock(g_countersMutex);
-    if (Counters().empty())
-        std::atexit(ReportAll);
+    // Once only: the list may run empty and fill again, and the report must still run just once.
+    [[maybe_unused]] static const bool reportRegistered = std::atexit(ReportAll) == 0;
     Counters().push_back(this);
+}
+
+cProfileCounter& cProfileCounter::MakeLasting(const char* label)
+{
+    // Deliberately never deleted: a counter destroyed at exit would leave the report before it ran.
+    return *new cProfileCounter(label);
 }
 
 cProfileCounter::~cProfileCounter()

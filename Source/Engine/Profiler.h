@@ -11,6 +11,8 @@ class cProfileCounter
 public:
     explicit cProfileCounter(const char* name);  // registers Report to run at exit
     ~cProfileCounter();                           // a counter that goes away is not reported
+    // A counter that lives to the end of the process, so that its report at exit always finds it.
+    static cProfileCounter& MakeLasting(const char* name);
     cProfileCounter(const cProfileCounter&) = delete;
     cProfileCounter& operator=(const cProfileCounter&) = delete;
 
@@ -47,5 +49,5 @@ private:
 #define PROFILE_CONCAT2(a, b) a##b
 #define PROFILE_CONCAT(a, b) PROFILE_CONCAT2(a, b)
 #define PROFILE_SCOPE(label)                                             \
-    static cProfileCounter PROFILE_CONCAT(s_profileCounter, __LINE__){label}; \
+    static cProfileCounter& PROFILE_CONCAT(s_profileCounter, __LINE__) = cProfileCounter::MakeLasting(label); \
     cProfileScope PROFILE_CONCAT(profileScope, __LINE__){PROFILE_CONCAT(s_profileCounter, __LINE__)}

@@ -46,8 +46,8 @@ const sColorARGB& ParchmentBrown()
 }
 
 const sButtonDesc kButtons[] = {
-    STATE_BUTTON_DESC("button_sky_ok", 400, 550, 0, 0),
-    STATE_BUTTON_DESC("button_clear", 650, 550, 0, 0),
+    STATE_BUTTON_DESC("button_sky_ok", 400, 550, 0, 42),
+    STATE_BUTTON_DESC("button_clear", 650, 550, 0, 42),
     STATE_BUTTON_DESC("arrowleft", 225, 65, 0, 0),
     STATE_BUTTON_DESC("arrowright", 575, 65, 0, 0),
     STATE_BUTTON_DESC("arrowup", 750, 300, 28, 36),

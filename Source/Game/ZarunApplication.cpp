@@ -33,6 +33,7 @@ constexpr std::uint16_t kCommandToggleFullScreen = 1002;
 
 const char* const kInitGroup = InternName("Init");
 const char* const kResourceList = ".\\Properties\\resources";
+const char* const kIconFile = ".\\Properties\\icon101.bmp";
 
 Application& App()
 {
@@ -143,8 +144,6 @@ void ZarunApplication::Initialize(HINSTANCE instance, char* commandLine, int sho
     m_startFailed = IsQuitRequested();
     if (m_startFailed)
         return;
-    // A 3D failure at start-up fell back to 2D; the user's own 3D option decides once the profile is read.
-    SetNo3D(commandLine && (std::strstr(commandLine, "-no3d") || std::strstr(commandLine, "/no3d")));
     InitGraphicsModels();
     InitGraphicsFonts();
     InitGameGlobals();
@@ -283,6 +282,26 @@ HACCEL ZarunWindow::LoadAccelerators()
     return Platform::CreateAcceleratorTable(kAccelerators, static_cast<int>(std::size(kAccelerators)));
 }
 
+HICON ZarunWindow::LoadIcon()
+{
+    if (!m_icon) {
+        std::string path;
+        App().GetAppPath(path, kIconFile);
+        m_icon = Platform::LoadIconFile(path);
+    }
+    return m_icon;
+}
+
+ZarunWindow::~ZarunWindow()
+{
+    Platform::DestroyIcon(m_icon);
+}
+
+HICON ZarunWindow::LoadSmallIcon()
+{
+    return LoadIcon();
+}
+
 LRESULT ZarunWindow::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = Window::HandleMessage(window, message, wParam, lParam);
@@ -328,12 +347,18 @@ void ToggleFullScreen()
 
 bool IsHardware3D()
 {
-    return GetFrameDisplay().Is3D();
+    // While the run is held in 2D the option keeps the user's own choice.
+    const Application& app = App();
+    return GetFrameDisplay().Is3D() || (app.Is2DForTheRun() && !app.Is2DChosen());
 }
 
 void SetHardware3D(bool on)
 {
     Application& app = App();
-    app.SetNo3D(!on);
+    const bool heldBefore = app.Is2DForTheRun();
+    app.Set2DChosen(!on);
     app.SetWindowed(app.IsWindowed(), false);
+    // A change to 3D that fell back to 2D leaves the option off.
+    if (on && !heldBefore && app.Is2DForTheRun())
+        app.Set2DChosen(true);
 }

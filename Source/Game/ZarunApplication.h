@@ -32,6 +32,11 @@ public:
     void Update(float dt) override;
     HRESULT Render() override;
     HACCEL LoadAccelerators() override;
+    // Both are the program's icon, resource 101 ("Properties\icon101.bmp" in the program's folder), read
+    // once and kept as long as the window.
+    HICON LoadIcon() override;
+    HICON LoadSmallIcon() override;
+    ~ZarunWindow() override;
     int GetWidth() override { return 800; }
     int GetHeight() override { return 600; }
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -45,6 +50,7 @@ private:
     void DrawScene();
 
     float m_tickAccumulator = 0.0f;  // seconds
+    HICON m_icon = nullptr;
     std::multimap<float, int> m_depthOrder;  // object ids by depth, rebuilt every update
 };
 
@@ -66,7 +72,8 @@ void UseSystemCursor(bool on);
 bool IsSystemCursorUsed();
 bool IsFullScreen();
 void ToggleFullScreen();
+// 3D as the options see it: the display runs 3D, or the run is held in 2D while the options keep 3D.
 bool IsHardware3D();
 // Sets the display up again in the current window mode, with 3D or without; a failed 3D set-up falls
-// back to 2D.
+// back to 2D for the rest of the run. The run's 2D (the -no3d switch, an earlier fallback) always holds.
 void SetHardware3D(bool on);

@@ -11,7 +11,7 @@
 
 using namespace Platform;
 
-#define THROW_COM_ERROR(result, message) throw com_error(__FILE__, __LINE__, (result), (message))
+#define THROW_COM_ERROR(result, message) throw com_error(SourceUnitName(__FILE__).c_str(), __LINE__, (result), (message))
 
 namespace
 {

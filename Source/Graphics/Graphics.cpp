@@ -57,7 +57,7 @@ sDisplayRect g_savedWindowRect;
 bool g_screenSurfaceConverted = false;
 bool g_backBufferStale = false;
 
-#define THROW_COM_ERROR(result, message) throw com_error(__FILE__, __LINE__, (result), (message))
+#define THROW_COM_ERROR(result, message) throw com_error(SourceUnitName(__FILE__).c_str(), __LINE__, (result), (message))
 
 IDisplayHost& Host()
 {

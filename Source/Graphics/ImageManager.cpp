@@ -102,7 +102,7 @@ std::uint32_t WithAlpha(std::uint32_t pixel, int alpha)
 // An assert whose box shows the given text as its code.
 void AssertAs(bool condition, const char* text)
 {
-    if (!condition && AssertFailed(__FILE__, __LINE__, text))
+    if (!condition && AssertFailed(SourceUnitName(__FILE__).c_str(), __LINE__, text))
         Platform::DebugBreak();
 }
 

@@ -81,7 +81,7 @@ bool XMLParser::ReadChunk()
     const std::size_t got = std::fread(buffer, 1, kChunkSize, m_pFile);
     const bool final = got < kChunkSize;
     if (XML_Parse(parser, buffer, static_cast<int>(got), final ? 1 : 0) == XML_STATUS_ERROR) {
-        throw xml_error(__FILE__, __LINE__, fileName, static_cast<int>(XML_GetCurrentLineNumber(parser)),
+        throw xml_error(SourceUnitName(__FILE__).c_str(), __LINE__, fileName, static_cast<int>(XML_GetCurrentLineNumber(parser)),
                         XML_ErrorString(XML_GetErrorCode(parser)));
     }
     return !final;

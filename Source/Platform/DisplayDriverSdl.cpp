@@ -868,6 +868,22 @@ HRESULT cSdlDriver::EnumDisplayModes(std::vector<sDisplayMode>& out)
     return S_OK;
 }
 
+// Full screen is asked of the window manager; without one nothing would change the window's real size while
+// SDL already takes it for the screen's, and the picture would be drawn for a size it does not have. The
+// window covers the screen itself first, so that both agree with or without a window manager; a window of
+// fixed size takes a new size only while it is resizable and allowed that size. The window mode puts the
+// window back as it was.
+void CoverScreen(SDL_Window* window)
+{
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &screen) != 0)
+        return;
+    SDL_SetWindowMaximumSize(window, screen.w, screen.h);
+    SDL_SetWindowResizable(window, SDL_TRUE);
+    SDL_SetWindowPosition(window, screen.x, screen.y);
+    SDL_SetWindowSize(window, screen.w, screen.h);
+}
+
 HRESULT cSdlDriver::SetCooperativeLevel(IDisplayWindow* window, std::uint32_t flags)
 {
     const bool fullScreen = (flags & COOPERATIVE_FULLSCREEN) != 0;
@@ -875,9 +891,12 @@ HRESULT cSdlDriver::SetCooperativeLevel(IDisplayWindow* window, std::uint32_t fl
         return E_INVALIDARG;
     if (window)
         m_context->window = window;
-    if (SDL_Window* sdlWindow = m_context->window ? m_context->window->GetSdlWindow() : nullptr)
+    if (SDL_Window* sdlWindow = m_context->window ? m_context->window->GetSdlWindow() : nullptr) {
+        if (fullScreen)
+            CoverScreen(sdlWindow);
         if (SDL_SetWindowFullscreen(sdlWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
             return E_FAIL;
+    }
     m_context->fullScreen = fullScreen;
     m_context->desktopAtSetUp = DesktopFormat(m_context->window);
     m_context->mode = DesktopMode();

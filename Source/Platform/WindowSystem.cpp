@@ -5,6 +5,7 @@
 #include "Platform/DebugOutput.h"
 #include "Platform/EventSource.h"
 #include "Platform/InstanceLock.h"
+#include "Platform/TerminationSignals.h"
 #include "Platform/VirtualKeys.h"
 
 #include <algorithm>
@@ -48,6 +49,9 @@ struct sWindowRecord
     bool paintPending = false;
     bool trackingLeave = false;
     bool destroying = false;
+    bool fixedSize = false;  // its size limits leave one size: never resizable, framed or not
+    int fixedWidth = 0;      // that client size
+    int fixedHeight = 0;
 };
 
 struct sWindowSystem
@@ -340,6 +344,22 @@ void ApplyCursor(HCURSOR cursor)
         SDL_SetCursor(sdl);
     SDL_ShowCursor(SDL_ENABLE);
 }
+
+// A sizing frame lets the window be resized within its limits; limits that leave one size make a window of
+// fixed size (no resizing, no maximising), as a window manager only honours that for a window that is not
+// resizable at all.
+void ApplySizeLimits(sWindowRecord& record, const MINMAXINFO& limits)
+{
+    const int frameWidth = 2 * kSizingFrameWidth;
+    const int frameHeight = 2 * kSizingFrameHeight + kCaptionHeight;
+    record.fixedSize = limits.ptMinTrackSize.x == limits.ptMaxTrackSize.x &&
+                       limits.ptMinTrackSize.y == limits.ptMaxTrackSize.y;
+    record.fixedWidth = limits.ptMinTrackSize.x - frameWidth;
+    record.fixedHeight = limits.ptMinTrackSize.y - frameHeight;
+    SDL_SetWindowResizable(record.sdl, record.fixedSize ? SDL_FALSE : SDL_TRUE);
+    SDL_SetWindowMinimumSize(record.sdl, limits.ptMinTrackSize.x - frameWidth, limits.ptMinTrackSize.y - frameHeight);
+    SDL_SetWindowMaximumSize(record.sdl, limits.ptMaxTrackSize.x - frameWidth, limits.ptMaxTrackSize.y - frameHeight);
+}
 }
 
 // --- classes and windows ---------------------------------------------------------------------------------
@@ -367,8 +387,6 @@ HWND CreateWindow(const std::string& className, const std::string& title, std::u
         return nullptr;
     }
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (style & WS_THICKFRAME)
-        flags |= SDL_WINDOW_RESIZABLE;
     if ((style & WS_CAPTION) != WS_CAPTION)
         flags |= SDL_WINDOW_BORDERLESS;
     SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, clientWidth, clientHeight, flags);
@@ -391,12 +409,8 @@ HWND CreateWindow(const std::string& className, const std::string& title, std::u
     limits.ptMinTrackSize = {1, 1};
     limits.ptMaxTrackSize = {screenWidth, screenHeight};
     SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
-    if (IsWindow(window) && (flags & SDL_WINDOW_RESIZABLE)) {
-        const int frameWidth = 2 * kSizingFrameWidth;
-        const int frameHeight = 2 * kSizingFrameHeight + kCaptionHeight;
-        SDL_SetWindowMinimumSize(sdl, limits.ptMinTrackSize.x - frameWidth, limits.ptMinTrackSize.y - frameHeight);
-        SDL_SetWindowMaximumSize(sdl, limits.ptMaxTrackSize.x - frameWidth, limits.ptMaxTrackSize.y - frameHeight);
-    }
+    if (sWindowRecord* record = Find(window); record && (style & WS_THICKFRAME))
+        ApplySizeLimits(*record, limits);
     return window;
 }
 
@@ -529,7 +543,11 @@ void SetWindowRect(HWND window, const sScreenRect& rect)
     int top = 0, left = 0, bottom = 0, right = 0;
     SDL_GetWindowBordersSize(record->sdl, &top, &left, &bottom, &right);
     SDL_SetWindowPosition(record->sdl, rect.left + left, rect.top + top);
-    SDL_SetWindowSize(record->sdl, rect.Width() - left - right, rect.Height() - top - bottom);
+    // The frame just given back may not be measured yet: a window of fixed size keeps its own size.
+    if (record->fixedSize)
+        SDL_SetWindowSize(record->sdl, record->fixedWidth, record->fixedHeight);
+    else
+        SDL_SetWindowSize(record->sdl, rect.Width() - left - right, rect.Height() - top - bottom);
     ShowWindow(window, SW_SHOW);
 }
 
@@ -539,7 +557,7 @@ void SetWindowFramed(HWND window, bool framed)
     if (!record)
         return;
     SDL_SetWindowBordered(record->sdl, framed ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowResizable(record->sdl, framed ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowResizable(record->sdl, framed && !record->fixedSize ? SDL_TRUE : SDL_FALSE);
 }
 
 SDL_Window* GetSdlWindow(HWND window)
@@ -613,7 +631,7 @@ bool PeekMessage(MSG* message, bool remove)
 void WaitMessage()
 {
     MSG message;
-    while (!PeekMessage(&message, false))
+    while (!PeekMessage(&message, false) && !IsTerminationRequested())
         GetEventSource().Wait(100);
 }
 
@@ -734,6 +752,16 @@ HICON CreateIcon(int width, int height, const std::uint32_t* pixels)
                     pixels + static_cast<std::size_t>(row) * static_cast<std::size_t>(width),
                     static_cast<std::size_t>(width) * 4);
     return new sIconHandle{surface};
+}
+
+HICON LoadIconFile(const std::string& path)
+{
+    SDL_Surface* file = SDL_LoadBMP(path.c_str());
+    if (!file)
+        return nullptr;
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(file);
+    return surface ? new sIconHandle{surface} : nullptr;
 }
 
 void DestroyIcon(HICON icon)

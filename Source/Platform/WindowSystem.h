@@ -32,7 +32,8 @@ bool RegisterWindowClass(const sWindowClass& windowClass);
 
 // Creates a hidden top-level window of a registered class. width and height are the outer size, the client
 // area being that less the frame measures below. The procedure receives WM_GETMINMAXINFO during creation;
-// the tracking sizes it gives become the window's size limits. Null on failure (see LastWindowError).
+// the tracking sizes it gives become the window's size limits (equal limits: a window of fixed size, never
+// resizable). Null on failure (see LastWindowError).
 HWND CreateWindow(const std::string& className, const std::string& title, std::uint32_t style, int x, int y,
                   int width, int height);
 // Sends WM_DESTROY, then removes the window and every message still queued for it.
@@ -55,7 +56,7 @@ void GetClientSize(HWND window, int* width, int* height);
 // The client area and the whole window with its frame, in screen coordinates.
 sScreenRect GetClientRectOnScreen(HWND window);
 sScreenRect GetWindowRect(HWND window);
-// Moves and sizes the whole window (frame included) and shows it.
+// Moves and sizes the whole window (frame included) and shows it; a window of fixed size keeps its size.
 void SetWindowRect(HWND window, const sScreenRect& rect);
 // A framed window has its caption and sizing frame; an unframed one is a bare popup (full screen).
 void SetWindowFramed(HWND window, bool framed);
@@ -75,7 +76,7 @@ void PostQuitMessage(int exitCode);
 // Takes in the event source's input first. With remove, the message leaves the queue; a mouse message taken
 // this way is preceded by WM_SETCURSOR sent to its window, as the cursor follows the pointer.
 bool PeekMessage(MSG* message, bool remove);
-// Returns when a message waits.
+// Returns when a message waits, or a termination request (TerminationSignals.h).
 void WaitMessage();
 LRESULT DispatchMessage(const MSG& message);
 // Mouse leave is reported once after this call, when the pointer leaves the window's client area.
@@ -122,6 +123,8 @@ HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
 HICON CreateIcon(int width, int height, const std::uint32_t* pixels);
+// An icon from a BMP file (32-bit with its alpha, or opaque); null when the file cannot be read.
+HICON LoadIconFile(const std::string& path);
 void DestroyIcon(HICON icon);
 
 // --- the screen ------------------------------------------------------------------------------------------

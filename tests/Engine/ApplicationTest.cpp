@@ -4,8 +4,10 @@
 #include "Platform/DisplayResultCodes.h"
 #include "Platform/InstanceLock.h"
 #include "Platform/Paths.h"
+#include "Platform/TerminationSignals.h"
 
 #include <cmath>
+#include <csignal>
 #include <stdexcept>
 
 namespace
@@ -248,6 +250,33 @@ TEST_F(ApplicationTest, ASecondCopyRaisesTheFirstAndQuitsWithoutAWindow)
     }
     EXPECT_TRUE(Platform::IsWindowVisible(firstWindow));
     Platform::DestroyWindow(firstWindow);
+}
+
+// Logout and shutdown: the run ends as the quit confirmation's OK ends it (the destroy message), with no
+// question asked, also while the loop waits for messages.
+TEST_F(ApplicationTest, ATerminationSignalEndsTheRunWithoutAsking)
+{
+    Platform::InstallTerminationSignals();
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        Start();
+        app->onRunLoop = [this, signal] {
+            if (app->loopRounds == 1)
+                std::raise(signal);  // the loop then waits for input that never comes
+            if (app->loopRounds > 50)
+                app->SetQuitRequested(true);  // stops a missed request from hanging the test
+        };
+        app->Run();
+        EXPECT_LT(app->loopRounds, 50) << signal;
+        EXPECT_EQ(app->closeQuestions, 0) << signal;
+        EXPECT_NE(std::find(app->window->messages.begin(), app->window->messages.end(), WM_DESTROY),
+                  app->window->messages.end())
+            << signal;
+        app->Shutdown();
+        delete app;
+        app = nullptr;
+    }
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, SIG_DFL);
 }
 
 // --- frames -----------------------------------------------------------------------------------------------

@@ -33,6 +33,14 @@ TEST_F(AssertTest, BoxTextAndAnswers)
     EXPECT_TRUE(AssertFailed("f", 1, "x"));
 }
 
+TEST_F(AssertTest, TheBoxNamesTheUnitOfTheFailedAssert)
+{
+    Answer(Platform::MessageBoxAnswer::Ignore);
+    const int count = 0;
+    ENGINE_ASSERT(count > 0);
+    EXPECT_NE(shown.text.find("File:\t.\\AssertTest\n"), std::string::npos) << shown.text;
+}
+
 TEST_F(AssertTest, AbortEndsTheProcessWithCode3)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

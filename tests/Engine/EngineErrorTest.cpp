@@ -25,4 +25,34 @@ TEST(EngineError, Messages)
     const engine_error& base = xml;
     EXPECT_EQ(base.line, 3);
 }
+
+TEST(EngineError, SourceUnitNameDropsTheBuildMachinesFolders)
+{
+    const struct
+    {
+        const char* path;
+        const char* unit;
+    } cases[] = {
+        {"/home/build/zarun/Source/Infrastructure/XMLParser.cpp", ".\\Source\\Infrastructure\\XMLParser"},
+        {"../../Source/Engine/Window.cpp", ".\\Source\\Engine\\Window"},
+        {"Source/Graphics/Graphics.cpp", ".\\Source\\Graphics\\Graphics"},
+        {"/src/Source/Sub/Source/Gui/Button.cpp", ".\\Source\\Gui\\Button"},  // the innermost Source folder
+        {".\\Source\\Engine\\Application", ".\\Source\\Engine\\Application"},  // already a unit name
+        {"/work/tests/Engine/EngineErrorTest.cpp", ".\\EngineErrorTest"},
+        {"/opt/MySource/x.cpp", ".\\x"},
+        {"plain", ".\\plain"},
+        {"", ".\\"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SourceUnitName(c.path), c.unit) << c.path;
+}
+
+TEST(EngineError, ThrownErrorsNameTheUnit)
+{
+    try {
+        THROW_ENGINE_ERROR("boom");
+    } catch (const engine_error& error) {
+        EXPECT_EQ(error.file, ".\\EngineErrorTest");
+    }
+}
 }

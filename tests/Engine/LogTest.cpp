@@ -13,6 +13,7 @@ class LogTest : public testing::Test
 protected:
     void SetUp() override { ReopenLogForTest(path.c_str()); }
     void TearDown() override { ReopenLogForTest((folder / "after.txt").c_str()); }
+    std::string OnDisk() { return cTempFolder::Read(path); }
     std::string Contents()
     {
         ReopenLogForTest((folder / "flush.txt").c_str());  // closing flushes what was written
@@ -37,5 +38,13 @@ TEST_F(LogTest, WritesTheFormatAsGivenAndEmptiesOnOpen)
     ReopenLogForTest(path.c_str());  // a new start empties the file
     LOG_INFO_F("second %d\n", 2);
     EXPECT_EQ(Contents(), "second 2\n");
+}
+
+TEST_F(LogTest, EachMessageIsInTheFileWhenTheCallReturns)
+{
+    LOG_INFO_F("first\n");
+    EXPECT_EQ(OnDisk(), "first\n");
+    LOG_ERROR_F("second %d\n", 2);
+    EXPECT_EQ(OnDisk(), "first\nsecond 2\n");
 }
 }

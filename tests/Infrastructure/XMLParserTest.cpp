@@ -127,4 +127,18 @@ TEST_F(XMLParserTest, WindowsStylePathsAreFoundInAnyLetterCase)
     EXPECT_TRUE(parser.IsDone());
     EXPECT_TRUE(parser.Open((folder / "Properties/resources.xml").c_str()));  // reusable after Close
 }
+
+TEST_F(XMLParserTest, ErrorNamesTheReadersUnit)
+{
+    const std::string path = folder.Write("bad.xml", "<a>").string();
+    try {
+        XMLParser parser;
+        parser.Open(path.c_str());
+        while (!parser.IsDone())
+            parser.Next();
+        ADD_FAILURE() << "no error";
+    } catch (const xml_error& error) {
+        EXPECT_EQ(error.file, ".\\Source\\Infrastructure\\XMLParser");
+    }
+}
 }

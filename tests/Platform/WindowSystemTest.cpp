@@ -4,6 +4,8 @@
 #include "Platform/FakeClock.h"
 #include "Platform/VirtualKeys.h"
 
+#include "common/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -378,10 +380,35 @@ TEST(WindowSystemCreateTest, TrackingSizesBecomeTheWindowLimits)
     EXPECT_EQ(minH, 200);
     EXPECT_EQ(maxW, 300);
     EXPECT_EQ(maxH, 200);
+    // Limits that leave one size make a window that cannot be resized or maximised, framed again or moved.
+    EXPECT_FALSE(SDL_GetWindowFlags(GetSdlWindow(window)) & SDL_WINDOW_RESIZABLE);
+    SetWindowFramed(window, false);
+    SetWindowFramed(window, true);
+    EXPECT_FALSE(SDL_GetWindowFlags(GetSdlWindow(window)) & SDL_WINDOW_RESIZABLE);
+    SetWindowRect(window, {10, 20, 10 + 320, 20 + 221});  // the outer size of another frame
+    int width = 0, height = 0;
+    GetClientSize(window, &width, &height);
+    EXPECT_EQ(width, 300);
+    EXPECT_EQ(height, 200);
     EXPECT_EQ(GetClassName(window), "FixedSize");
     EXPECT_EQ(FindWindow("FixedSize"), window);
     EXPECT_TRUE(DestroyWindow(window));
     EXPECT_EQ(FindWindow("FixedSize"), nullptr);
+}
+
+TEST(WindowSystemCreateTest, TheIconIsReadFromA32BitBmp)
+{
+    cTempFolder folder;
+    const std::uint32_t pixels[] = {0x00000000u, 0xFF123456u, 0x80FFFFFFu, 0xFF000000u};
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), 2, 2, 32, 8,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    const std::string path = (folder / "icon.bmp").string();
+    ASSERT_EQ(SDL_SaveBMP(surface, path.c_str()), 0);
+    SDL_FreeSurface(surface);
+    HICON icon = LoadIconFile(path);
+    ASSERT_NE(icon, nullptr);
+    DestroyIcon(icon);
+    EXPECT_EQ(LoadIconFile((folder / "missing.bmp").string()), nullptr);
 }
 
 TEST(WindowSystemCreateTest, RefusesUnknownClassesAndEmptySizes)

@@ -402,6 +402,19 @@ TEST_F(HighScoresTest, RequestsToAnUnreachableServerEndInItsFailureMessage)
     EXPECT_TRUE(screen.HasBestScore());
 }
 
+// OK and Reset stand on the same slot height as the credits screen's OK, below the last table row.
+TEST_F(HighScoresTest, OkAndResetSitBelowTheTable)
+{
+    BuildAndEnter();
+    const float rowHeight = 20.0f;  // "X" of the fixture's Papyrus20
+    const float tableRowsEnd = 300.0f + static_cast<float>(screen.GetRowsPerPage()) * rowHeight;
+    for (const int index : {HS_BUTTON_OK, HS_BUTTON_RESET}) {
+        const sFloatRect& rect = Button(index)->GetButtonRect();
+        EXPECT_FLOAT_EQ(rect.y + rect.height / 2.0f, 550.0f + 42.0f / 2.0f) << index;
+        EXPECT_GE(rect.y, tableRowsEnd) << index;
+    }
+}
+
 TEST_F(HighScoresTest, OkPopsBackToTheMainMenu)
 {
     BuildAndEnter();

@@ -58,7 +58,8 @@ void ShellCoreTest::SetUp()
     m_savedGlobals = GetGameGlobals();
     Application& app = *Application::Instance();
     m_savedWindowed = app.IsWindowed();
-    m_savedNo3d = app.IsNo3D();
+    m_savedNo3d = app.Is2DForTheRun();
+    m_saved2DChosen = app.Is2DChosen();
     m_savedSystemCursor = app.IsUsingSystemCursor();
     m_savedVolumes[0] = GetEffectVolume();
     m_savedVolumes[1] = GetMusicVolume();
@@ -74,6 +75,7 @@ void ShellCoreTest::TearDown()
 {
     Application& app = *Application::Instance();
     app.SetNo3D(m_savedNo3d);
+    app.Set2DChosen(m_saved2DChosen);
     app.SetWindowed(m_savedWindowed, false);
     app.SetUseSystemCursor(m_savedSystemCursor);
     SetEffectVolume(m_savedVolumes[0]);

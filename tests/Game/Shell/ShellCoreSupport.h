@@ -58,6 +58,7 @@ private:
     sGameGlobals m_savedGlobals;
     bool m_savedWindowed = true;
     bool m_savedNo3d = false;
+    bool m_saved2DChosen = false;
     bool m_savedSystemCursor = false;
     float m_savedVolumes[2] = {};
     bool m_savedMutes[2] = {};

@@ -378,6 +378,32 @@ TEST_F(UserProfileTest, DisplayOptionsFollowTheOptionWord)
     EXPECT_TRUE(GetOptionFlag(OPTION_TOOLTIPS));
 }
 
+// The -no3d switch and the fallback after a failed 3D set-up hold the whole run in 2D; the option keeps
+// what the user chose and is stored as such.
+TEST_F(UserProfileTest, TheRunsTwoDHoldsOverTheOptionWithoutChangingIt)
+{
+    Application& app = *Application::Instance();
+    app.SetNo3D(true);
+    app.SetWindowed(app.IsWindowed(), false);  // the display as the start-up set it up
+    ASSERT_EQ(LoadCurrentUser(), 0);  // a new user: 3D on
+    EXPECT_FALSE(display.is3D);
+    EXPECT_TRUE(GetOptionFlag(OPTION_HARDWARE_3D));
+
+    SetOptionFlag(OPTION_FULLSCREEN, !IsFullScreen());
+    EXPECT_FALSE(display.is3D);
+    SetOptionFlag(OPTION_HARDWARE_3D, false);
+    EXPECT_FALSE(GetOptionFlag(OPTION_HARDWARE_3D));
+    SetOptionFlag(OPTION_HARDWARE_3D, true);
+    EXPECT_FALSE(display.is3D);
+    EXPECT_TRUE(app.IsNo3D());
+    EXPECT_TRUE(GetOptionFlag(OPTION_HARDWARE_3D));
+
+    SaveCurrentUser();
+    app.SetNo3D(false);  // the next run, without the switch
+    ASSERT_EQ(LoadCurrentUser(), 0);
+    EXPECT_TRUE(display.is3D);
+}
+
 TEST_F(UserProfileTest, TheIdleCountdown)
 {
     ResetIdleCountdown();

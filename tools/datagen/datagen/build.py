@@ -9,7 +9,7 @@ import json
 import multiprocessing
 import os
 
-from . import fonts, imagefile, manifest, pack, resource_list, scripts, sounds, tables
+from . import fonts, icons, imagefile, manifest, pack, resource_list, scripts, sounds, tables
 from .paint import paint
 
 FILE_LIST = ".datagen-files"
@@ -51,6 +51,7 @@ def text_files():
     files = {manifest.RESOURCE_LIST: resource_list.xml()}
     files.update({manifest.script_path(name): scripts.xml(name) for name in manifest.SCRIPTS})
     files.update({path: tables.csv(path) for path in manifest.TEXT_TABLES})
+    files.update(icons.files())
     return files
 
 

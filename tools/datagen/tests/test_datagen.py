@@ -22,7 +22,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 
 from PIL import Image  # noqa: E402
 
-from datagen import build, manifest, pack, texts  # noqa: E402
+from datagen import build, icons, manifest, pack, texts  # noqa: E402
 
 _RUNS = {}
 _TEMPORARY = []
@@ -262,6 +262,7 @@ class Completeness(unittest.TestCase):
         expected |= {"Sounds/%s.wav" % s.file for s in manifest.SOUNDS}
         expected |= {manifest.script_path(n) for n in manifest.SCRIPTS}
         expected |= set(manifest.TEXT_TABLES)
+        expected.add(icons.ICON_PATH)
         self.assertEqual(set(listed_files(generated("main"))), expected)
 
     def test_names_that_must_not_resolve_are_absent(self):
@@ -303,6 +304,18 @@ class Completeness(unittest.TestCase):
         self.assertEqual([n for n, _, _ in manifest.SOUND_TABLE if n not in sounds], [])
         self.assertTrue(os.path.isfile(data_path("arial10.txt")))
         self.assertTrue(os.path.isfile(data_path("Fonts", "arial10.gif")))
+
+
+class Icon(unittest.TestCase):
+    def test_the_icon_is_a_32_bit_bmp_with_a_transparent_surround(self):
+        data = read(icons.ICON_PATH)
+        self.assertEqual(data[:2], b"BM")
+        offset, = struct.unpack_from("<I", data, 10)
+        width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+        self.assertEqual((width, abs(height), bits), (32, 32, 32))
+        alphas = data[offset + 3::4]
+        self.assertEqual(alphas[0], 0)  # a corner
+        self.assertEqual(alphas[16 * 32 + 16], 255)  # the middle
 
 
 class ManifestFile(unittest.TestCase):
