@@ -435,9 +435,11 @@ TEST_F(MainMenuTest, NoDescriptionIsDrawnUnderAParchmentOverTheRestingMenu)
     ASSERT_TRUE(menu->IsAtRest());
     cRecordingCanvas canvas;
     menu->Draw();
-    for (const auto& call : canvas.calls)
-        if (call.op == "text")
+    for (const auto& call : canvas.calls) {
+        if (call.op == "text") {
             EXPECT_EQ(call.text.find("options"), std::string::npos) << call.text;
+        }
+    }
 }
 
 TEST_F(MainMenuTest, TheUserDialogIsOpenedFromTheMenuAndRefreshesItWhenClosed)

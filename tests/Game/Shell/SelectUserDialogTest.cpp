@@ -213,8 +213,9 @@ TEST_F(SelectUserDialogTest, ChangingTheCurrentPlayerSticksHoweverTheDialogIsLef
             SaveCurrentUser();  // as at exit
             EXPECT_FALSE(std::filesystem::exists(GetUserFolder("Pharaoh")));
             EXPECT_TRUE(UserExists(change.current));
-            if (change.action == USER_RENAME)
+            if (change.action == USER_RENAME) {
                 EXPECT_TRUE(std::filesystem::exists(GetAutosavePath("Horus", GAME_KIND_CLASSIC)));
+            }
             for (const char* name : {"Pharaoh", "Osiris", "Horus"})
                 DeleteUser(name);
         }
