@@ -81,7 +81,8 @@ void AppendTable(TRefString& document, const TScoreTable& table)
 TScoreRow ReadLocalRow(const TXmlElement& element)
 {
     TScoreRow row;
-    row.rank = ParseDecimal(element.GetAttribute("rank"));
+    // A logged score raises the ranks behind it by one, so a rank beyond the table is held at its end.
+    row.rank = std::clamp(ParseDecimal(element.GetAttribute("rank")), 0, kMaximumLocalRows);
     row.score = ParseDecimal(element.GetAttribute("score"));
     row.submitted = ParseDecimal(element.GetAttribute("submit")) > 0 ? 1 : 0;
     row.guid = element.GetAttribute("guid");

@@ -2,6 +2,7 @@
 
 #include "kvhiscore/KvHiscores.h"
 
+#include "kvhiscore/HiscoreReplies.h"
 #include "kvhiscore/HiscoreState.h"
 #include "kvhiscore/XmlElement.h"
 
@@ -84,15 +85,6 @@ void StartRequest(THiscoreState& state, const char* action)
     state.request.AddParameter("game", state.gameId.c_str());
 }
 
-// The named child of the reply's "hiscore" element, read into the document; null when
-// either is missing.
-TXmlElement* FindReplyElement(TXmlElement& document, const char* reply, const char* name)
-{
-    document.Parse(reply);
-    TXmlElement* hiscore = document.FindChild("hiscore");
-    return hiscore ? hiscore->FindChild(name) : nullptr;
-}
-
 // Looked up by game mode: the table may have been replaced or cleared while the submit ran.
 void MarkPlayersRowsSubmitted(THiscoreState& state)
 {
@@ -102,19 +94,6 @@ void MarkPlayersRowsSubmitted(THiscoreState& state)
     for (TScoreRow& row : table->rows)
         if (row.name == state.playerName)
             row.submitted = 1;
-}
-
-TScoreRow ReadGlobalRow(const TXmlElement& element)
-{
-    TScoreRow row;
-    row.name = element.GetAttribute("name");
-    row.gameData = element.GetAttribute("data");
-    row.version = element.GetAttribute("ver");
-    row.guid = element.GetAttribute("guid");
-    row.flag = std::strcmp(element.GetAttribute("anonymous"), "true") == 0 ? 1 : 0;
-    row.score = ParseDecimal(element.GetAttribute("score"));
-    row.rank = ParseDecimal(element.GetAttribute("rank"));
-    return row;
 }
 
 } // namespace
@@ -225,49 +204,17 @@ TKvHiscores::EStatus TKvHiscores::GetServerRequestStatus(char* message, int leng
 
 bool TKvHiscores::ParseReturnForErrors(const char* reply)
 {
-    m_state->errorText = TRefString();
-    TXmlElement document;
-    document.Parse(reply);
-    const TXmlElement* hiscore = document.FindChild("hiscore");
-    if (!hiscore)
-        return false;
-    if (const TXmlElement* message = hiscore->FindChild("message")) {
-        m_state->errorText = message->GetText();
-        return false;
-    }
-    return hiscore->FindChild("protocolError") == nullptr;
+    return ReadReplyErrors(*m_state, reply);
 }
 
 bool TKvHiscores::ParseCategoryData(const char* reply)
 {
     DeleteCurrentHiscoreCategories();
-    if (!ParseReturnForErrors(reply))
-        return false;
-    TXmlElement document;
-    TXmlElement* tables = FindReplyElement(document, reply, "tables");
-    if (!tables)
-        return false;
-    tables->ResetChildren();
-    while (const TXmlElement* category = tables->NextChild())
-        m_state->categories.push_back({category->GetAttribute("table"), category->GetAttribute("name")});
-    return true;
+    return ReadCategoryReply(*m_state, reply);
 }
 
 bool TKvHiscores::ParseScoreData(const char* reply)
 {
     DeleteCurrentHiscores();
-    if (!ParseReturnForErrors(reply))
-        return false;
-    TXmlElement document;
-    TXmlElement* scores = FindReplyElement(document, reply, "scores");
-    if (!scores)
-        return false;
-    THiscoreState& state = *m_state;
-    scores->ResetChildren();
-    while (const TXmlElement* element = scores->NextChild()) {
-        if (state.ownRow < 0 && std::strcmp(element->GetAttribute("account"), "true") == 0)
-            state.ownRow = static_cast<int32_t>(state.globalScores.rows.size());
-        state.globalScores.rows.push_back(ReadGlobalRow(*element));
-    }
-    return true;
+    return ReadScoreReply(*m_state, reply);
 }

@@ -239,7 +239,8 @@ bool cGifReader::ReadFirstFrame(std::FILE* stream)
         const std::vector<std::uint8_t> data = ReadSubBlocks(stream);
         std::vector<std::uint8_t> decoded(pixels, 0);
         DecodeGifLzw(data.data(), data.size() - kSpareBytes, minimumCodeSize, decoded.data(), pixels);
-        if (packed & 0x40) {
+        // An image without pixels (width or height 0) has no rows to reorder.
+        if ((packed & 0x40) && pixels != 0) {
             frame.indices.assign(pixels, 0);
             const std::vector<int> rows = InterlacedRowOrder(frame.height);
             const std::size_t width = static_cast<std::size_t>(frame.width);

@@ -11,6 +11,8 @@
 
 namespace
 {
+const char kOutOfMemory[] = "JpegFile :\nOut of memory";
+
 // libjpeg reaches this through its error manager pointer, so the manager comes first.
 struct sJpegError
 {
@@ -59,8 +61,16 @@ std::uint32_t* Decode(std::FILE* stream, int* width, int* height)
         return nullptr;
     }
     jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaximumDecoderMemory;
     jpeg_stdio_src(&info, stream);
     jpeg_read_header(&info, TRUE);
+    // Before decompressing: libjpeg sizes its own buffers (a whole image for progressive files) from
+    // the header.
+    if (std::size_t{info.image_width} * info.image_height > kMaximumDecodedPixels) {
+        std::fputs(kOutOfMemory, stdout);
+        jpeg_destroy_decompress(&info);
+        return nullptr;
+    }
     jpeg_start_decompress(&info);
     const int components = info.output_components;
     if (components != 1 && components != 3) {
@@ -71,7 +81,7 @@ std::uint32_t* Decode(std::FILE* stream, int* width, int* height)
     if (count <= kMaximumDecodedPixels)
         pixels = new (std::nothrow) std::uint32_t[count]();
     if (pixels == nullptr) {
-        std::fputs("JpegFile :\nOut of memory", stdout);
+        std::fputs(kOutOfMemory, stdout);
         jpeg_destroy_decompress(&info);
         return nullptr;
     }

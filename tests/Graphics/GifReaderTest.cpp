@@ -201,6 +201,14 @@ TEST(GifReader, ImagePlacedOnTheLogicalScreenAndClipped)
     EXPECT_EQ(decoded.pixels, (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 0xFF111111, 0xFF111111}));
 }
 
+TEST(GifReader, AnInterlacedImageWithoutColumnsLeavesTheScreenBlank)
+{
+    sImage image = Whole(0, 6400, {});
+    image.interlaced = true;
+    const sDecoded decoded = Decode(GifTest::Encode({4, 2, Palette(4), 8, {image}}));
+    EXPECT_EQ(decoded.pixels, std::vector<std::uint32_t>(8, 0));
+}
+
 TEST(GifReader, RefusedFiles)
 {
     const std::string good = GifTest::Encode({2, 2, Palette(4), 8, {Whole(2, 2, {0, 1, 2, 3})}});

@@ -89,6 +89,17 @@ TEST_F(JpegFileTest, OtherThanOneOrThreeComponentsIsRefused)
     EXPECT_TRUE(m_boxes.empty());
 }
 
+// A progressive file makes libjpeg build a whole-image buffer of the claimed size when decoding starts.
+TEST_F(JpegFileTest, AClaimedSizeBeyondThePixelLimitIsRefusedBeforeDecoding)
+{
+    const std::string small = JpegTest::Encode(16, 16, 3, std::vector<std::uint8_t>(16 * 16 * 3, 90), 75, true);
+    ASSERT_EQ(Decode(small).size(), 256u);
+    const int sizes[][2] = {{20000, 20000}, {65500, 65500}, {65500, 1100}};
+    for (const auto& size : sizes)
+        EXPECT_TRUE(Decode(JpegTest::WithClaimedSize(small, size[0], size[1])).empty()) << size[0] << "x" << size[1];
+    EXPECT_TRUE(m_boxes.empty());
+}
+
 TEST_F(JpegFileTest, TruncatedAndDamagedFilesNeverCrash)
 {
     std::mt19937 random(7);

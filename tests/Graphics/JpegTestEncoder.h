@@ -13,7 +13,7 @@ namespace JpegTest
 {
 // components 1 (grey), 3 (RGB) or 4 (CMYK); samples row-major, components per pixel.
 inline std::string Encode(int width, int height, int components, const std::vector<std::uint8_t>& samples,
-                          int quality = 100)
+                          int quality = 100, bool progressive = false)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr error{};
@@ -28,6 +28,8 @@ inline std::string Encode(int width, int height, int components, const std::vect
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(&samples[std::size_t(info.next_scanline) * width * components]);
@@ -47,5 +49,21 @@ inline std::string Flat(int width, int height, int components, std::vector<std::
     for (int i = 0; i < width * height; ++i)
         samples.insert(samples.end(), colour.begin(), colour.end());
     return Encode(width, height, components, samples);
+}
+
+// The file with the size in its frame header (baseline or progressive) replaced.
+inline std::string WithClaimedSize(std::string bytes, int width, int height)
+{
+    for (std::size_t i = 0; i + 9 < bytes.size(); ++i) {
+        const auto marker = static_cast<unsigned char>(bytes[i + 1]);
+        if (static_cast<unsigned char>(bytes[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            bytes[i + 5] = static_cast<char>(height >> 8);
+            bytes[i + 6] = static_cast<char>(height);
+            bytes[i + 7] = static_cast<char>(width >> 8);
+            bytes[i + 8] = static_cast<char>(width);
+            break;
+        }
+    }
+    return bytes;
 }
 }

@@ -256,6 +256,16 @@ TEST_F(HiscoreTest, ReadsTablesWithRowsAndTheLastOfEachName)
     EXPECT_EQ(hiscores->GetScoreCount(true), 2);
 }
 
+TEST_F(HiscoreTest, StoredRanksAreHeldWithinTheTable)
+{
+    WriteLocalDocument("<?xml version=\"1.0\"?><score name=\"m\">\n"
+                       "<row rank=\"4444444444\" score=\"100\" submit=\"0\" name=\"far\" />\n"
+                       "<row rank=\"-3\" score=\"50\" submit=\"0\" name=\"below\" />\n</score>\n");
+    auto hiscores = NewHiscores();
+    LogFor(*hiscores, "new", "m", 200);
+    EXPECT_EQ(LocalRows(*hiscores), std::vector<TRowView>({{500, 200, "new"}, {501, 100, "far"}, {1, 50, "below"}}));
+}
+
 TEST_F(HiscoreTest, OnlyUserLinesGiveRememberedUsers)
 {
     WriteLocalDocument("<?xml version=\"1.0\"?>"
