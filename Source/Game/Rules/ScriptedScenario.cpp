@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -335,12 +334,12 @@ void AdvanceScenarioLevel(IMutableZarunGame* game)
 // Draws one level by weight. Weights of 0 or below are never chosen; null when no level has a weight.
 sScriptLevel* DrawWeightedLevel(const sScript& script)
 {
-    long long total = 0;
+    int total = 0;
     sScriptLevel* chosen = nullptr;
     for (const auto& level : script.levels) {
         const int weight = std::max(level->GetAttributeOr(Names().chances, 1), 0);
-        total = std::min<long long>(total + weight, INT_MAX);
-        const int r = RandomIndex(NextRulesRandom(), static_cast<int>(total));
+        total = SaturatingSum(total, weight);
+        const int r = RandomIndex(NextRulesRandom(), total);
         if (weight > 0 && r + 1 <= weight)
             chosen = level.get();
     }
