@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Fuzz
 {
@@ -36,6 +37,22 @@ struct sGameStandIns
     cRecordingPortrayal portrayal;
     cZarunStats stats;
     std::unique_ptr<cZarunGame> game = std::make_unique<cZarunGame>(GetDefaultGameSettings());
+};
+
+// Keeps what is written.
+class cMemoryOutput : public IOutputStream
+{
+public:
+    std::size_t Write(const void* data, std::size_t count) override
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+        return count;
+    }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
 };
 
 // Reads the bytes given, then reports the end.

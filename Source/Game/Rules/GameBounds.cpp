@@ -1,8 +1,11 @@
 #include "Game/Rules/GameBounds.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <limits>
+#include <span>
+#include <string_view>
 
 #include "Game/Rules/GameSettings.h"
 
@@ -17,6 +20,12 @@ constexpr sNumberRange kAnyInt{INT_MIN, INT_MAX};
 constexpr sNumberRange kCount{0, 1000000};
 // Sums that saturate during play: a saved game holds any value they reach.
 constexpr sNumberRange kSum{0, INT_MAX};
+// Every game is 10 x 10; the bound keeps a huge map out.
+constexpr double kMaxMapSide = 64;
+// Things a level script asks the generators to place, at most one per tile of the largest map.
+constexpr sNumberRange kPlacements{0, kMaxMapSide * kMaxMapSide};
+// A script's map key: a placement count, or -1 (as any negative value) to leave the word to the level.
+constexpr sNumberRange kMapKey{-1, kPlacements.high};
 
 struct sBoundRow
 {
@@ -26,15 +35,17 @@ struct sBoundRow
 
 // Settings words 0 to 21, then progress words 0 to 11; progress words 12 to 71 are read by nothing and
 // may hold any int. The level-over block's nine values may hold any int: the score sums saturate.
-// A saved game is refused when a word lies outside its range (NaN and infinities lie in none); a
-// script's value is held in the range.
+// Then, by name, the numbers only a level script gives: its map keys and its level attributes, where a
+// name ending in "*" stands for every name it begins. A saved game is refused when a word lies outside
+// its range (NaN and infinities lie in none); a script's value is held in the range.
 constexpr int kProgressRow = kGameSettingsWordCount;
 constexpr int kBoundedProgressWords = 12;
-constexpr sBoundRow kBounds[kGameSettingsWordCount + kBoundedProgressWords] = {
+constexpr int kScriptRow = kProgressRow + kBoundedProgressWords;
+constexpr sBoundRow kBounds[] = {
     // Every game is 10 x 10; the bounds keep a huge map out, and a map too small to hold an entrance, a
     // cairn and a tile to explore, whose level could never end.
-    {"settings.mapWidth", {2, 64}},
-    {"settings.mapHeight", {2, 64}},
+    {"settings.mapWidth", {2, kMaxMapSide}},
+    {"settings.mapHeight", {2, kMaxMapSide}},
     {"settings.reserved2", kAnyInt},
     {"settings.glyphsNeeded", kCount},
     {"settings.obeliskPower", kCount},
@@ -67,7 +78,54 @@ constexpr sBoundRow kBounds[kGameSettingsWordCount + kBoundedProgressWords] = {
     {"progress.scriptCounters[1]", kSum},
     {"progress.scriptCounters[2]", kSum},
     {"progress.scriptCounters[3]", kSum},
+    {"map.cities_min", kMapKey},
+    {"map.cities", kMapKey},
+    {"map.cities_max", kMapKey},
+    {"map.hints", kMapKey},
+    {"map.mountains", kMapKey},
+    {"map.forests", kMapKey},
+    {"map.mines_max", kMapKey},
+    {"map.swords", kMapKey},
+    {"map.spears", kMapKey},
+    {"map.hammers", kMapKey},
+    {"map.small_lamps", kMapKey},
+    {"map.large_lamps", kMapKey},
+    {"map.gems", kMapKey},
+    {"map.saboteurs", kMapKey},
+    {"level.chances", kCount},  // a weight; 0 is never drawn
+    {"level.repeat_count", kCount},  // plays
+    {"level.until_glyph", kCount},  // glyphs, as progress.glyphs
+    {"level.mountain_cities", kPlacements},
+    {"level.meteors_per_tech", kPlacements},
+    {"level.turn_*", kPlacements},  // meteor strikes at that many turns left
+    {"level.*", kAnyInt},  // flags, and "sprite", taken modulo its kinds
 };
+static_assert(std::string_view(kBounds[kScriptRow].word) == "map.cities_min");
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The first script row of the group that names `name` (letter case aside); any int for a name no row
+// gives.
+const sNumberRange& FindScriptRange(std::string_view group, std::string_view name)
+{
+    for (const sBoundRow& row : std::span(kBounds).subspan(kScriptRow)) {
+        std::string_view pattern = row.word;
+        if (!pattern.starts_with(group) || pattern.substr(group.size(), 1) != ".")
+            continue;
+        pattern.remove_prefix(group.size() + 1);
+        const bool prefix = pattern.ends_with('*');
+        if (prefix)
+            pattern.remove_suffix(1);
+        if (EqualIgnoringCase(prefix ? name.substr(0, pattern.size()) : name, pattern))
+            return row.range;
+    }
+    return kAnyInt;
+}
 } // namespace
 
 const sNumberRange& GetSettingsRange(int word)
@@ -78,6 +136,16 @@ const sNumberRange& GetSettingsRange(int word)
 const sNumberRange& GetProgressRange(int word)
 {
     return word < kBoundedProgressWords ? kBounds[kProgressRow + word].range : kAnyInt;
+}
+
+const sNumberRange& GetMapKeyRange(const char* key)
+{
+    return FindScriptRange("map", key);
+}
+
+const sNumberRange& GetLevelAttributeRange(const char* name)
+{
+    return FindScriptRange("level", name);
 }
 
 bool IsInRange(const sGameSettings& settings)

@@ -17,12 +17,19 @@ struct sNumberRange
     bool Contains(double value) const { return value >= low && value <= high; }
     // The nearest value in the range; NaN gives the low end.
     double Hold(double value) const { return value >= high ? high : (value >= low ? value : low); }
+    // For a range with whole ends.
+    int HoldInt(int value) const { return static_cast<int>(Hold(value)); }
 };
 
 // The range of settings word `word` (0 to 21).
 const sNumberRange& GetSettingsRange(int word);
 // The range of progress word `word` (0 to 71, in file order).
 const sNumberRange& GetProgressRange(int word);
+
+// The range of a level script's map key ("hints") and of a level attribute ("chances"), found without
+// regard to letter case.
+const sNumberRange& GetMapKeyRange(const char* key);
+const sNumberRange& GetLevelAttributeRange(const char* name);
 
 // The 72 words of a progress record in file order.
 template <class Progress, class Visit>

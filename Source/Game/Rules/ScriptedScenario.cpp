@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cfloat>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "Engine/Log.h"
 #include "Game/Globals/GameGlobals.h"
 #include "Game/Presentation/IZarunGamePortrayal.h"
+#include "Game/Rules/GameBounds.h"
 #include "Game/Rules/GameProgress.h"
 #include "Game/Rules/IZarunGame.h"
 #include "Game/Rules/LevelState.h"
@@ -77,16 +77,6 @@ constexpr std::int32_t sMapParams::*kOverridableMapWords[] = {
     &sMapParams::hammers,    &sMapParams::smallLamps,  &sMapParams::largeLamps, &sMapParams::gems,
     &sMapParams::saboteurs,
 };
-
-int ClampToInt(long long value)
-{
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
-int SaturatingIncrement(int value)
-{
-    return value == INT_MAX ? value : value + 1;
-}
 
 // Walks one script file element by element. Every reading step starts on a start element and leaves the
 // reader on that element's end element.
@@ -178,7 +168,7 @@ private:
             else if (name == Names().title)
                 level->title = value;
             else
-                level->attributes.Set(name, ConvertScriptFlagInt(value.c_str()));
+                level->attributes.Set(name, GetLevelAttributeRange(name).HoldInt(ConvertScriptFlagInt(value.c_str())));
         }
         const int result = ReadChildren([this, &level](const std::string& name, const Attributes& childAttributes) {
             if (name == "message")
@@ -210,17 +200,24 @@ private:
         level.messages[index] = UnescapeNewlines(text);
     }
 
+    // True when the key is given: its value, held in its range (GameBounds.cpp), is in `value`.
+    static bool ReadMapKey(const Attributes& attributes, const char* key, std::int32_t* value)
+    {
+        const char* text = FindAttribute(attributes, key);
+        if (text != nullptr)
+            *value = GetMapKeyRange(key).HoldInt(ConvertScriptInt(text));
+        return text != nullptr;
+    }
+
     static void ReadMapOverrides(const Attributes& attributes, sMapParams& params)
     {
         for (const sMapKey& key : kMapKeys)
-            if (const char* value = FindAttribute(attributes, key.key))
-                params.*key.word = ConvertScriptInt(value);
-        if (const char* cities = FindAttribute(attributes, "cities")) {
-            params.citiesMin = ConvertScriptInt(cities);
+            ReadMapKey(attributes, key.key, &(params.*key.word));
+        if (ReadMapKey(attributes, "cities", &params.citiesMin))
             params.citiesRange = 0;
-        }
-        if (const char* citiesMax = FindAttribute(attributes, "cities_max"))
-            params.citiesRange = ClampToInt(static_cast<long long>(ConvertScriptInt(citiesMax)) - params.citiesMin);
+        std::int32_t citiesMax = 0;
+        if (ReadMapKey(attributes, "cities_max", &citiesMax))
+            params.citiesRange = citiesMax - params.citiesMin;
     }
 
     static void ReadGameParams(const Attributes& attributes, sGameSettings& overrides)
@@ -326,7 +323,7 @@ void AdvanceScenarioLevel(IMutableZarunGame* game)
     if (glyphs < level.GetAttributeOr(Names().untilGlyph, 0))
         blocked = true;
     int& plays = Counter(game, SCRIPT_COUNTER_PLAYS);
-    plays = SaturatingIncrement(plays);
+    plays = SaturatingSum(plays, 1);
     if (plays >= level.GetAttributeOr(Names().repeatCount, 0) && !blocked) {
         ++levelIndex;
         plays = 0;
@@ -337,12 +334,12 @@ void AdvanceScenarioLevel(IMutableZarunGame* game)
 // Draws one level by weight. Weights of 0 or below are never chosen; null when no level has a weight.
 sScriptLevel* DrawWeightedLevel(const sScript& script)
 {
-    long long total = 0;
+    int total = 0;
     sScriptLevel* chosen = nullptr;
     for (const auto& level : script.levels) {
         const int weight = std::max(level->GetAttributeOr(Names().chances, 1), 0);
-        total = std::min<long long>(total + weight, INT_MAX);
-        const int r = RandomIndex(NextRulesRandom(), static_cast<int>(total));
+        total = SaturatingSum(total, weight);
+        const int r = RandomIndex(NextRulesRandom(), total);
         if (weight > 0 && r + 1 <= weight)
             chosen = level.get();
     }
@@ -474,7 +471,7 @@ int ConvertScriptInt(const char* value)
     long long magnitude = 0;
     for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
         magnitude = std::min<long long>(magnitude * 10 + (*p - '0'), 1LL << 32);
-    return ClampToInt(negative ? -magnitude : magnitude);
+    return SaturateToInt(negative ? -magnitude : magnitude);
 }
 
 int ConvertScriptFlagInt(const char* value)
@@ -621,7 +618,7 @@ IZarunGameVariant* cScriptedScenario::ChooseLevelVariant(IMutableZarunGame* game
     // A bonus level counts as a play of the current level but is not one of its starts.
     if (current != nullptr)
         return current;
-    Counter(game, SCRIPT_COUNTER_STARTS) = SaturatingIncrement(Counter(game, SCRIPT_COUNTER_STARTS));
+    Counter(game, SCRIPT_COUNTER_STARTS) = SaturatingSum(Counter(game, SCRIPT_COUNTER_STARTS), 1);
     Counter(game, SCRIPT_COUNTER_GLYPHS) = Progress(game).glyphs;
     sScriptLevel* level = CurrentScenarioLevel(game);
     *scriptLevel = level;
@@ -707,7 +704,7 @@ IZarunGameVariant* cScriptedVariantSet::ChooseLevelVariant(IMutableZarunGame* ga
     if (chosen == nullptr)
         return current;
     if (script.name != nullptr && game->GetGameVariantName() == script.name)
-        Counter(game, SCRIPT_COUNTER_STARTS) = SaturatingIncrement(Counter(game, SCRIPT_COUNTER_STARTS));
+        Counter(game, SCRIPT_COUNTER_STARTS) = SaturatingSum(Counter(game, SCRIPT_COUNTER_STARTS), 1);
     *scriptLevel = chosen;
     return FindGameVariant(chosen->variant);
 }

@@ -23,9 +23,9 @@ struct sScriptLevel
     int GetAttributeOr(const char* name, int fallback) const;
 
     const char* variant = nullptr;  // interned; null when absent
-    cHashTable<const char*, int> attributes{16, 16, 0};
+    cHashTable<const char*, int> attributes{16, 16, 0};  // held in their ranges (GameBounds.cpp)
     sGameSettings overrides;        // words 0 and 1 are -1, words 2 to 20 unset until set
-    sMapParams mapOverrides;        // every word -1 (unset) until set
+    sMapParams mapOverrides;        // every word -1 (unset) until set, then held in its range
     std::string title;
     std::vector<std::string> messages;  // by repetition; entries no message set are empty
 };

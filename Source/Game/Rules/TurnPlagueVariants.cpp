@@ -1,10 +1,9 @@
 #include "Game/Rules/TurnPlagueVariants.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "Game/Globals/GameGlobals.h"
+#include "Game/Rules/GameBounds.h"
 #include "Game/Rules/IZarunGame.h"
 #include "Game/Rules/LevelState.h"
 #include "Game/Rules/RulesServices.h"
@@ -253,7 +252,7 @@ int PlagueVariant::AdjustPathCost(IMutableZarunGame* game, sPoint, sPoint to, in
 {
     if (!game->GetTileMap()->GetTile(to.x, to.y)->HasFlag(TILE_PLAGUE_MARK))
         return cost;
-    return static_cast<int>(std::min<long long>(static_cast<long long>(cost) + kPlaguedStepCost, INT_MAX));
+    return SaturatingSum(cost, kPlaguedStepCost);
 }
 
 void InfectPlagueCity(IMutableZarunGame* game, int x, int y)

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 
+#include "Game/Rules/GameBounds.h"
 #include "Game/Rules/ZarunGame.h"
 #include "Util/RandomNumberStream.h"
 
@@ -12,12 +12,6 @@ constexpr int kObeliskPoints = 50;
 constexpr int kLandmarkPoints = 40;
 constexpr int kZarunPoints = 30;
 constexpr int kScarabTechPower = 100;
-
-int SaturatingAdd(int a, int b)
-{
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    return static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
-}
 
 int MapTechPoints(const sTile& tile)
 {
@@ -39,7 +33,7 @@ void cZarunGame::ComputeMiningRate()
         const sTile* tile = map.GetTile(mine.x, mine.y);
         const int miners = SaturatingInt(tile->value);
         if (tile->IsRevealed() && miners >= 1)
-            rate = SaturatingAdd(rate, SaturatingAdd(miners, m_level->settings.miningBonus));
+            rate = SaturatingSum(rate, SaturatingSum(miners, m_level->settings.miningBonus));
     }
     sGameEvent query{GetGameEventNames().ComputeMiningRate, -1, -1, 0, rate};
     RaiseAndReadBack(query);
@@ -52,7 +46,7 @@ void cZarunGame::WorkInMines()
     const int rate = m_level->miningRate;
     if (rate < 0)
         return;
-    m_level->miningLeft = SaturatingAdd(m_level->miningLeft, -rate);
+    m_level->miningLeft = SaturatingSum(m_level->miningLeft, -rate);
     RaiseEvent(GetGameEventNames().WorkInMines, -1, -1, -rate, m_level->miningLeft);
     if (m_level->miningLeft > 0)
         return;
@@ -68,7 +62,7 @@ void cZarunGame::AcquireTech(int tech)
     } else if (tech == TECH_SCARAB_POWER) {
         // Mined again and again, each time at twice the work.
         GainScarabPower(kScarabTechPower, -1, -1);
-        m_level->settings.miningRequirement = SaturatingAdd(m_level->settings.miningRequirement,
+        m_level->settings.miningRequirement = SaturatingSum(m_level->settings.miningRequirement,
                                                             m_level->settings.miningRequirement);
     } else if (tech >= 0 && tech < TECH_MAP) {
         m_level->techs |= 1 << tech;
@@ -83,7 +77,7 @@ void cZarunGame::StartMining()
         ++tech;
     m_level->minedTech = tech;
     RaiseEvent(GetGameEventNames().StartMining, -1, -1, 0, tech);
-    m_level->miningLeft = SaturatingAdd(m_level->miningLeft, m_level->settings.miningRequirement);
+    m_level->miningLeft = SaturatingSum(m_level->miningLeft, m_level->settings.miningRequirement);
 }
 
 void cZarunGame::RevealMapTechTiles()

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -394,5 +395,45 @@ TEST_F(ScriptedVariantTest, HugeNumbersAreHeldInTheirRangesAndTheGamePlaysOn)
     EXPECT_EQ(GetDefaultGameSettings().initialScarabPower, 95);
     game->NewGame(GAME_TYPE_EASY, InternName("initial_scarab_power"));
     EXPECT_EQ(game->GetSettings()->initialScarabPower, 1000000);
+}
+
+// Map keys and level attributes asking for more than the generators can place are held to what fits on
+// the largest map, and the levels play on.
+TEST_F(ScriptedVariantTest, HugeMapKeysAndLevelAttributesAreHeldInTheirRanges)
+{
+    const std::string script =
+        R"(<scenario><level variant="MountainCity" mountain_cities="2000000000" chances="2000000000" )"
+        R"(repeat_count="-3" bow="2000000000"><map hints="2000000000" mountains="-9" forests="2000000000" )"
+        R"(cities_min="5000" cities_max="99999999999" saboteurs="2000000000" gems="2"/></level>)"
+        R"(<level variant="Meteor" Turn_30="2000000000" meteors_per_tech="-5"/></scenario>)"
+        "\n";
+    ExpectReproducerFile("script/huge_map_keys.xml", script);
+    WriteScript("huge_map_keys", script);
+    ASSERT_EQ(game->NewGame(GAME_TYPE_NORMAL, InternName("huge_map_keys")), 0);
+    const sScript& loaded = cScriptedScenario::GetScript();
+    ASSERT_EQ(loaded.GetLevelCount(), 2);
+    const sScriptLevel& first = *loaded.GetLevel(0);
+    const sScriptLevel& second = *loaded.GetLevel(1);
+    const struct
+    {
+        int value;
+        int held;
+    } cases[] = {
+        {first.GetAttributeOr("mountain_cities", 0), 4096}, {first.GetAttributeOr("chances", 0), 1000000},
+        {first.GetAttributeOr("repeat_count", 0), 0},       {first.GetAttributeOr("bow", 0), 2000000000},
+        {second.GetAttributeOr("turn_30", 0), 4096},        {second.GetAttributeOr("meteors_per_tech", 1), 0},
+        {first.mapOverrides.hints, 4096},                   {first.mapOverrides.mountains, -1},
+        {first.mapOverrides.forests, 4096},                 {first.mapOverrides.citiesMin, 4096},
+        {first.mapOverrides.citiesRange, 0},                {first.mapOverrides.saboteurs, 4096},
+        {first.mapOverrides.gems, 2},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].value, cases[i].held) << "case " << i;
+    cMTRandomNumberStream player(5);
+    for (int level = 0; level < 2 && game->GetGameOverState() == GAME_RUNNING; ++level) {
+        RandomPolicy::PlayLevel(*game, player, 0.5f, 300);
+        game->AdvanceLevel();
+        game->Update(0.5f);
+    }
 }
 }  // namespace
