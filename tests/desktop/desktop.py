@@ -37,6 +37,10 @@ class Screenshot:
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
+    def region(self, left, top, right, bottom):
+        """The pixels of a screen rectangle, row by row."""
+        return b"".join(self.data[(y * self.width + left) * 3:(y * self.width + right) * 3] for y in range(top, bottom))
+
 
 def close_to(colour, expected, tolerance=40):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
@@ -173,6 +177,12 @@ class Desktop:
 
     def game_pixel(self, shot, window, gx, gy):
         return shot.pixel(*self.to_screen(window, gx, gy))
+
+    def game_region(self, shot, window, rect):
+        """The pixels of a rectangle of the picture (left, top, right, bottom) as the screen shows it."""
+        left, top = self.to_screen(window, rect[0], rect[1])
+        right, bottom = self.to_screen(window, rect[2], rect[3])
+        return shot.region(left, top, right, bottom)
 
     def move(self, window, gx, gy):
         sx, sy = self.to_screen(window, gx, gy)
