@@ -59,13 +59,14 @@ def counters(d, window):
 
 def read_lesson_texts(d, window):
     """OK on each text until the lesson shows none; the pointer moves for each click, as a hand does."""
-    oks = [0]
+    oks = 0
 
     def no_text_or_ok():
+        nonlocal oks
         if not shows_lesson(d, window):
             return True
-        oks[0] += 1
-        d.click(window, *LESSON_OKS[oks[0] % 2])
+        oks += 1
+        d.click(window, *LESSON_OKS[oks % 2])
         return False
 
     wait_until("the end of the lesson's texts", no_text_or_ok, 30, every=1.0)
@@ -78,13 +79,14 @@ def play_first_road(d, window):
                every=1.0)
     read_lesson_texts(d, window)
     before = counters(d, window)
-    last = [before]
+    last = before
 
     def settled_after_change():
         # Both counters differ from before the move and hold still between two looks.
+        nonlocal last
         now = counters(d, window)
-        settled = now == last[0] and all(a != b for a, b in zip(now, before))
-        last[0] = now
+        settled = now == last and all(a != b for a, b in zip(now, before))
+        last = now
         return now if settled else None
 
     # The lesson's map is made anew each time: try the tiles in turn until one is next to a city.
@@ -102,19 +104,21 @@ def play_first_road(d, window):
 
 
 def picture_fits_window(d, window):
+    """The whole picture is inside the window, up to the bars that keep its aspect; returns the screenshot."""
     x, y, width, height = d.geometry(window)
     left, top, shown_w, shown_h = d.picture_rect(window)
     check(left >= x and top >= y and left + shown_w <= x + width and top + shown_h <= y + height,
           "the picture %s does not fit the window %s" % ((left, top, shown_w, shown_h), (x, y, width, height)))
+    shot = d.screenshot()
+    # The screens' corners are never the black of a missing picture.
+    for gx, gy in ((4, 4), (795, 4), (4, 595), (795, 595)):
+        check(sum(d.game_pixel(shot, window, gx, gy)) > 60, "no picture at the corner %s" % ((gx, gy),))
+    return shot
 
 
 def covers_window(d, window):
-    """The whole picture is inside the window and fills it up to the bars that keep its aspect."""
-    picture_fits_window(d, window)
-    shot = d.screenshot()
-    # The main menu's corners: sky at the top, sand at the bottom, never the black of a missing picture.
-    for gx, gy in ((4, 4), (795, 4), (4, 595), (795, 595)):
-        check(sum(d.game_pixel(shot, window, gx, gy)) > 60, "no picture at the corner %s" % ((gx, gy),))
+    """The main menu fills the window up to the bars, with its buttons where they belong."""
+    shot = picture_fits_window(d, window)
     for gx, gy in desktop.MAIN_MENU_BUTTONS.values():
         check(desktop.sandy(d.game_pixel(shot, window, gx, gy)), "a main menu button is not where it belongs")
 
@@ -196,14 +200,7 @@ def switch_in_options(d, window, box, expected_mode):
     size = (desktop.SCREEN_WIDTH, desktop.SCREEN_HEIGHT) if "Full Screen" in expected_mode else (800, 600)
     wait_until("the window at %s" % (size,), lambda: d.geometry(window)[2:] == size, 30)
     wait_until("the game screen after the switch to " + expected_mode, lambda: shows_game_screen(d, window), 30)
-    game_screen_covers_window(d, window)
-
-
-def game_screen_covers_window(d, window):
     picture_fits_window(d, window)
-    shot = d.screenshot()
-    for gx, gy in ((4, 4), (795, 4), (4, 595), (795, 595)):
-        check(sum(d.game_pixel(shot, window, gx, gy)) > 60, "no picture at the corner %s" % ((gx, gy),))
 
 
 def start_to_main_menu(d, *args):
@@ -314,6 +311,8 @@ def saved_game(d):
     for box, mode in ((OPTIONS_3D, "2D Full Screen"), (OPTIONS_3D, "3D Full Screen"),
                       (OPTIONS_FULL_SCREEN, "3D Windowed"), (OPTIONS_FULL_SCREEN, "3D Full Screen")):
         switch_in_options(d, window, box, mode)
+    d.click(window, *MENU_BUTTON)  # a click after the last switch lands too
+    wait_until("the popup menu", lambda: shows_popup_menu(d, window), 30)
     level = d.game_region(d.screenshot(), window, LEVEL_PANEL)
     d.terminate(game)
     check(d.wait_exit(game) == 0, "the game did not end with 0 on SIGTERM")
