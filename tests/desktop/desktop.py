@@ -199,6 +199,12 @@ class Desktop:
         self.run(["xdotool", "windowfocus", "--sync", window], check=False)
         self.run(["xdotool", "key", "--clearmodifiers", *keys])
 
+    def game_reports(self):
+        """Each ended game's exit code and the end of what it wrote to stderr (a sanitizer's report)."""
+        for process in self.processes:
+            if process.stderr is not None and process.poll() is not None:
+                yield process.returncode, process.stderr.read()[-4000:].decode(errors="replace")
+
     def wait_exit(self, process, timeout=60):
         try:
             return process.wait(timeout)

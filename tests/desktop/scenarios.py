@@ -348,6 +348,8 @@ def main():
             SCENARIOS[args.scenario](d)
         except Exception:
             sys.stderr.write("LOG.TXT:\n" + d.log()[-3000:] + "\n")
+            for code, report in d.game_reports():
+                sys.stderr.write("a game ended with %d:\n%s\n" % (code, report))
             shot = os.path.abspath("desktop-%s-failure.png" % args.scenario)
             d.run(["import", "-window", "root", shot], check=False)
             sys.stderr.write("the screen at the failure: %s\n" % shot)
