@@ -37,6 +37,10 @@ class Screenshot:
         i = (y * self.width + x) * 3
         return tuple(self.data[i:i + 3])
 
+    def region(self, left, top, right, bottom):
+        """The pixels of a screen rectangle, row by row."""
+        return b"".join(self.data[(y * self.width + left) * 3:(y * self.width + right) * 3] for y in range(top, bottom))
+
 
 def close_to(colour, expected, tolerance=40):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
@@ -174,6 +178,12 @@ class Desktop:
     def game_pixel(self, shot, window, gx, gy):
         return shot.pixel(*self.to_screen(window, gx, gy))
 
+    def game_region(self, shot, window, rect):
+        """The pixels of a rectangle of the picture (left, top, right, bottom) as the screen shows it."""
+        left, top = self.to_screen(window, rect[0], rect[1])
+        right, bottom = self.to_screen(window, rect[2], rect[3])
+        return shot.region(left, top, right, bottom)
+
     def move(self, window, gx, gy):
         sx, sy = self.to_screen(window, gx, gy)
         self.run(["xdotool", "mousemove", "--sync", str(sx), str(sy)])
@@ -188,6 +198,12 @@ class Desktop:
     def key(self, window, *keys):
         self.run(["xdotool", "windowfocus", "--sync", window], check=False)
         self.run(["xdotool", "key", "--clearmodifiers", *keys])
+
+    def game_reports(self):
+        """Each ended game's exit code and the end of what it wrote to stderr (a sanitizer's report)."""
+        for process in self.processes:
+            if process.stderr is not None and process.poll() is not None:
+                yield process.returncode, process.stderr.read()[-4000:].decode(errors="replace")
 
     def wait_exit(self, process, timeout=60):
         try:
