@@ -12,7 +12,7 @@
 namespace
 {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-// Words that nothing reads.
+// Words that nothing reads: any float but NaN.
 constexpr sNumberRange kAnyFloat{-kInfinity, kInfinity};
 constexpr sNumberRange kAnyInt{INT_MIN, INT_MAX};
 // Counts and amounts: far above anything a game reaches, small enough that a sum or a product with a
@@ -37,13 +37,12 @@ struct sBoundRow
 // may hold any int. The level-over block's nine values may hold any int: the score sums saturate.
 // Then, by name, the numbers only a level script gives: its map keys and its level attributes, where a
 // name ending in "*" stands for every name it begins. A saved game is refused when a word lies outside
-// its range (NaN and infinities lie in none); a script's value is held in the range.
+// its range (NaN lies in none, the infinities in none but kAnyFloat); a script's value is held in the range.
 constexpr int kProgressRow = kGameSettingsWordCount;
 constexpr int kBoundedProgressWords = 12;
 constexpr int kScriptRow = kProgressRow + kBoundedProgressWords;
 constexpr sBoundRow kBounds[] = {
-    // Every game is 10 x 10; the bounds keep a huge map out, and a map too small to hold an entrance, a
-    // cairn and a tile to explore, whose level could never end.
+    // A map holds at least an entrance, a cairn and a tile to explore, or its level could never end.
     {"settings.mapWidth", {2, kMaxMapSide}},
     {"settings.mapHeight", {2, kMaxMapSide}},
     {"settings.reserved2", kAnyInt},

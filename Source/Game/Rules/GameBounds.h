@@ -13,7 +13,7 @@ struct sNumberRange
     double low;
     double high;
 
-    // NaN and the infinities lie in no range.
+    // NaN lies in no range; an infinity only in a range that ends at it.
     bool Contains(double value) const { return value >= low && value <= high; }
     // The nearest value in the range; NaN gives the low end.
     double Hold(double value) const { return value >= high ? high : (value >= low ? value : low); }
